@@ -1,0 +1,33 @@
+#include "core/CommandLine.h"
+
+namespace {
+bool isSeparator(unsigned char c) { return c >= 1 && c <= 32; }
+} // namespace
+
+std::string FirstParameter(int argc, const char *const *argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    std::size_t pos = 0;
+    while (pos < line.size() && isSeparator(static_cast<unsigned char>(line[pos])))
+        ++pos;
+    std::string parameter;
+    while (pos < line.size() && !isSeparator(static_cast<unsigned char>(line[pos])) &&
+           parameter.size() < 255) {
+        char c = line[pos++];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        parameter += c;
+    }
+    return parameter;
+}
+
+bool IsConfigurationRun(const std::string &upperParameter)
+{
+    return upperParameter == "/C" || upperParameter == "-C" || upperParameter == "C" ||
+           upperParameter.empty();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the saver engine sees of the saver window: its two picture holders, the client
+// area it draws on, and the progress labels. The window (TScrn) implements it; the
+// engine reaches it only through Scrn.
+
+class Bitmap;
+class QString;
+class WindowSurface;
+
+enum class ProgressLabel { xPos1, yPos1, xVel1, yVel1, xPos2, yPos2, xVel2, yVel2, Energy };
+
+class SaverWindow {
+public:
+    // The picture of Image1 (ball 1) or Image2 (ball 2); assigning to it replaces, and so
+    // frees, what the holder had.
+    virtual Bitmap &ImagePicture(int ball) = 0;
+
+    // The client area that window contexts draw on.
+    virtual WindowSurface &Surface() = 0;
+
+    // A progress label's caption; the label repaints only when the text changes.
+    virtual void SetCaption(ProgressLabel label, const QString &text) = 0;
+    virtual QString Caption(ProgressLabel label) const = 0;
+
+protected:
+    ~SaverWindow() = default;
+};

@@ -1,0 +1,9 @@
+#include "engine/Engine.h"
+
+void InitScene() {}
+
+void StepFrame() {}
+
+void CollideBalls() {}
+
+void UpdateProgress() {}

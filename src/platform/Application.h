@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// The application object of the saver's forms, over the QApplication that must exist:
+// the idle hook, the standard error report and the run of the main form.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    // The idle hook gets a done flag preset to true; the loop then waits for a message.
+    using IdleHandler = std::function<void(bool &done)>;
+
+    // One handler slot; an empty handler clears it.
+    void SetOnIdle(IdleHandler handler);
+    bool HasOnIdle() const { return static_cast<bool>(onIdle_); }
+
+    // Paced (the default), the hook runs at most once per display refresh, so frames
+    // follow the display; unpaced it runs each time the loop is about to wait.
+    void SetPaced(bool paced) { paced_ = paced; }
+
+    // The standard error report: a critical message box with the text and a full stop.
+    void ShowException(const std::exception &error);
+
+    // Shows the main form and dispatches messages until it closes.
+    int Run(QWidget &mainForm);
+
+    // The time between two frames on the primary screen, in milliseconds.
+    static double FramePeriodMs();
+
+private:
+    friend Application &App();
+    Application();
+    void aboutToBlock();
+
+    IdleHandler onIdle_;
+    bool paced_ = true;
+    QElapsedTimer sinceIdle_;
+    QTimer wake_;
+};
+
+// The one application object; QApplication must exist before the first call.
+Application &App();
+
+// Runs an event handler's body; an error that escapes it goes to the standard error
+// report, as the class library's message loop did.
+template <typename F> void Guarded(F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        App().ShowException(error);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The lock that tells a second copy of the program that another one runs: an advisory
+// flock on caromb.lock in $XDG_RUNTIME_DIR (or a private 0700 directory of the user's).
+// The kernel drops it when the process ends, however it ends.
+class InstanceLock {
+public:
+    enum class Outcome { Acquired, HeldElsewhere, Unavailable };
+
+    InstanceLock() = default;
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+    InstanceLock(InstanceLock &&other) noexcept;
+    InstanceLock &operator=(InstanceLock &&other) noexcept;
+    ~InstanceLock();
+
+    // Tries to take the lock at the default place, or in the given directory.
+    Outcome acquire(const std::optional<std::string> &directory = std::nullopt);
+
+    // The directory the lock lives in by default.
+    static std::string defaultDirectory();
+
+private:
+    int fd_ = -1;
+};

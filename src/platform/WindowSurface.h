@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+// The pixels of a window's client area. Drawing goes into the image and records what it
+// changed; the window takes the changes after each frame and repaints only those parts.
+class WindowSurface {
+public:
+    // A surface of this size, black.
+    void resize(int width, int height);
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    QImage &image() { return image_; }
+    const QImage &image() const { return image_; }
+
+    // Records a changed area.
+    void markChanged(const QRect &rect);
+    void markChanged(const QRegion &region);
+
+    // The changed area since the last call; the window repaints it.
+    QRegion takeChanged();
+
+private:
+    QImage image_;
+    QRegion changed_;
+};

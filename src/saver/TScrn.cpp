@@ -1,0 +1,261 @@
+#include "saver/TScrn.h"
+
+#include "core/State.h"
+#include "engine/Engine.h"
+#include "platform/Application.h"
+#include "platform/Cursor.h"
+#include "platform/ScreenMetrics.h"
+#include "saver/Messages.h"
+#include "ui_scrn.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWindow>
+#include <cstdlib>
+
+namespace {
+constexpr QEvent::Type StepFrameEvent = MessageEventType(WM_STEPFRAME);
+constexpr QEvent::Type StopSaverEvent = MessageEventType(WM_STOPSAVER);
+// Asks for the first activation where the platform never reports one.
+constexpr QEvent::Type ActivateEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+} // namespace
+
+TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>())
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    QFont panelFont(QStringLiteral("Arial"));
+    panelFont.setPixelSize(12);
+    for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
+        panel->setFont(panelFont);
+        panel->setBackgroundRole(QPalette::Button);
+        panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    for (QFrame *panel : {Panel1(), Panel3()}) {
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        panel->setPalette(palette);
+    }
+    FormCreate();
+}
+
+TScrn::~TScrn() = default;
+
+QFrame *TScrn::Panel1() const { return ui_->Panel1; }
+QFrame *TScrn::Panel2() const { return ui_->Panel2; }
+QFrame *TScrn::Panel3() const { return ui_->Panel3; }
+
+QLabel *TScrn::Label(ProgressLabel label) const
+{
+    switch (label) {
+    case ProgressLabel::xPos1:
+        return ui_->xPos1;
+    case ProgressLabel::yPos1:
+        return ui_->yPos1;
+    case ProgressLabel::xVel1:
+        return ui_->xVel1;
+    case ProgressLabel::yVel1:
+        return ui_->yVel1;
+    case ProgressLabel::xPos2:
+        return ui_->xPos2;
+    case ProgressLabel::yPos2:
+        return ui_->yPos2;
+    case ProgressLabel::xVel2:
+        return ui_->xVel2;
+    case ProgressLabel::yVel2:
+        return ui_->yVel2;
+    case ProgressLabel::Energy:
+        break;
+    }
+    return ui_->Energy;
+}
+
+Bitmap &TScrn::ImagePicture(int ball) { return ball == 1 ? image1_ : image2_; }
+
+void TScrn::SetCaption(ProgressLabel label, const QString &text)
+{
+    QLabel *target = Label(label);
+    if (target->text() != text)
+        target->setText(text);
+}
+
+QString TScrn::Caption(ProgressLabel label) const { return Label(label)->text(); }
+
+void TScrn::FormCreate() { FirstActivation = true; }
+
+void TScrn::FormActivate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    const QSize screen = ScreenSize();
+    move(0, 0);
+    resize(screen);
+    surface_.resize(screen.width(), screen.height());
+    update();
+
+    bool ready = false;
+    Guarded([&] {
+        InitScene();
+        ready = true;
+    });
+    if (!ready)
+        return;
+
+    LastMouseX = -1;
+    LastMouseY = -1;
+    App().SetOnIdle([this](bool &done) { AppIdle(done); });
+
+    if (QWindow *window = windowHandle())
+        window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
+    raise();
+
+    HideCursor();
+
+    const int width = ScreenSize().width();
+    Panel2()->move(width - Panel2()->width(), Panel2()->y());
+    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
+    const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
+    for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
+        if (showPanels)
+            panel->show();
+    }
+
+    if (!isVisible())
+        show();
+
+    grabMouse();
+    grabKeyboard();
+}
+
+void TScrn::AppIdle(bool &)
+{
+    QCoreApplication::postEvent(this, new QEvent(StepFrameEvent));
+}
+
+void TScrn::FormKeyDown() { StopSaver(); }
+
+void TScrn::FormMouseDown() { StopSaver(); }
+
+void TScrn::FormMouseMove(int x, int y)
+{
+    if (LastMouseX == -1 && LastMouseY == -1) {
+        LastMouseX = static_cast<std::int16_t>(x);
+        LastMouseY = static_cast<std::int16_t>(y);
+        return;
+    }
+    const auto dx = static_cast<std::int16_t>(x - LastMouseX);
+    const auto dy = static_cast<std::int16_t>(y - LastMouseY);
+    if (std::abs(dx) <= 2)
+        return;
+    if (std::abs(dy) <= 2)
+        return;
+    LastMouseX = static_cast<std::int16_t>(x);
+    LastMouseY = static_cast<std::int16_t>(y);
+    StopSaver();
+}
+
+void TScrn::StopSaver()
+{
+    App().SetOnIdle({});
+    releaseMouse();
+    releaseKeyboard();
+    close();
+}
+
+void TScrn::FormClose()
+{
+    App().SetOnIdle({});
+    RestoreCursor();
+}
+
+void TScrn::repaintChanged()
+{
+    const QRegion changed = surface_.takeChanged();
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+bool TScrn::event(QEvent *event)
+{
+    switch (static_cast<int>(event->type())) {
+    case StepFrameEvent:
+        Guarded([] { StepFrame(); });
+        repaintChanged();
+        return true;
+    case StopSaverEvent:
+        StopSaver();
+        return true;
+    case ActivateEvent:
+        FormActivate();
+        return true;
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TScrn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    activateWindow();
+    // Without a window manager no activation may ever come; the first one must not wait.
+    QCoreApplication::postEvent(this, new QEvent(ActivateEvent));
+}
+
+void TScrn::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Window);
+    const QRect surfaceRect = surface_.image().rect();
+    for (const QRect &rect : event->region()) {
+        const QRect fromSurface = rect.intersected(surfaceRect);
+        if (!fromSurface.isEmpty())
+            painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);
+        for (const QRect &rest : QRegion(rect).subtracted(QRegion(fromSurface)))
+            painter.fillRect(rest, colour);
+    }
+}
+
+void TScrn::keyPressEvent(QKeyEvent *) { FormKeyDown(); }
+
+void TScrn::mousePressEvent(QMouseEvent *) { FormMouseDown(); }
+
+void TScrn::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    FormMouseMove(at.x(), at.y());
+}
+
+void TScrn::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void HideCursor()
+{
+    int counter = ShowCursor(true);
+    while (counter >= 0)
+        counter = ShowCursor(false);
+}
+
+void RestoreCursor()
+{
+    int counter = ShowCursor(true);
+    while (counter < 0)
+        counter = ShowCursor(true);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/SaverWindow.h"
+#include "platform/Bitmap.h"
+#include "platform/WindowSurface.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QFrame;
+class QLabel;
+namespace Ui {
+class TScrn;
+}
+
+// The window of a saver run: borderless, black, covering the screen, on which the engine
+// draws; it asks for one frame each time the message loop has nothing else to do and
+// ends the saver on input.
+class TScrn : public QWidget, public SaverWindow {
+    Q_OBJECT
+public:
+    explicit TScrn(QWidget *parent = nullptr);
+    ~TScrn() override;
+
+    // SaverWindow
+    Bitmap &ImagePicture(int ball) override;
+    WindowSurface &Surface() override { return surface_; }
+    void SetCaption(ProgressLabel label, const QString &text) override;
+    QString Caption(ProgressLabel label) const override;
+
+    // Event handlers and methods.
+    void FormCreate();
+    void FormActivate();
+    void AppIdle(bool &done);
+    void FormKeyDown();
+    void FormMouseDown();
+    void FormMouseMove(int x, int y);
+    void StopSaver();
+    void FormClose();
+
+    QFrame *Panel1() const;
+    QFrame *Panel2() const;
+    QFrame *Panel3() const;
+    QLabel *Label(ProgressLabel label) const;
+
+    std::int16_t LastMouseX = 0;
+    std::int16_t LastMouseY = 0;
+    bool FirstActivation = false;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void repaintChanged();
+
+    std::unique_ptr<Ui::TScrn> ui_;
+    Bitmap image1_;
+    Bitmap image2_;
+    WindowSurface surface_;
+};
+
+// The cursor counter rules of the saver window's module.
+void HideCursor();
+void RestoreCursor();

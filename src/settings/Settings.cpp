@@ -1,0 +1,5 @@
+#include "settings/Settings.h"
+
+void LoadSettings() {}
+
+void SaveSettings() {}

@@ -1,0 +1,134 @@
+"""A private X server for end-to-end tests: Xvfb on a free display, real input through
+xdotool, screenshots through ImageMagick, and the real programs started against it."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+CAROMB = os.environ.get("CAROMB", "caromb")
+CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
+
+
+class XSession:
+    def __init__(self, width=1024, height=768):
+        self.home = tempfile.mkdtemp(prefix="caromba-e2e-")
+        os.chmod(self.home, 0o755)
+        self.runtime = os.path.join(self.home, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "LC_ALL": "C.UTF-8",
+        })
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("XSCREENSAVER_WINDOW", None)
+        self.processes = []
+
+    def config_path(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "caromb", "CONTROL.INI")
+
+    def start(self, *args, program=CAROMB):
+        proc = subprocess.Popen([program, *args], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self.processes.append(proc)
+        return proc
+
+    def run(self, *cmd, check=True):
+        return subprocess.run(list(cmd), env=self.env, check=check, capture_output=True,
+                              text=True, timeout=60)
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *args)
+
+    def screenshot(self, path=None):
+        """The whole screen as an ImageMagick-readable file; returns its path."""
+        if path is None:
+            path = os.path.join(self.home, f"shot-{time.monotonic_ns()}.png")
+        self.run("import", "-window", "root", path)
+        return path
+
+    def mean(self, path, geometry=None):
+        """Mean brightness (0..1) of a screenshot, or of a WxH+X+Y part of it."""
+        args = ["convert", path]
+        if geometry:
+            args += ["-crop", geometry, "+repage"]
+        args += ["-format", "%[fx:mean]", "info:"]
+        return float(self.run(*args).stdout)
+
+    def pixel(self, path, x, y):
+        out = self.run("convert", path, "-format", f"%[fx:int(255*p{{{x},{y}}}.r)],"
+                       f"%[fx:int(255*p{{{x},{y}}}.g)],%[fx:int(255*p{{{x},{y}}}.b)]",
+                       "info:").stdout
+        return tuple(int(v) for v in out.split(","))
+
+    def window_titled(self, title, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.run("xdotool", "search", "--name", f"^{title}$", check=False)
+            ids = found.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.1)
+        return None
+
+    def close(self):
+        for proc in self.processes:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def wait_exit(proc, timeout=10):
+    """The exit code, or None when the process is still running after the timeout."""
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def wait_until(predicate, timeout=10, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(step)
+    return predicate()
+
+
+class XTestCase(unittest.TestCase):
+    """Each test gets a fresh X server and a fresh home."""
+
+    width = 1024
+    height = 768
+
+    def setUp(self):
+        self.x = XSession(self.width, self.height)
+
+    def tearDown(self):
+        self.x.close()
