@@ -1,9 +1,0 @@
-#include "engine/Engine.h"
-
-void InitScene() {}
-
-void StepFrame() {}
-
-void CollideBalls() {}
-
-void UpdateProgress() {}
