@@ -3,3 +3,7 @@
 void LoadSettings() {}
 
 void SaveSettings() {}
+
+void SetControlIniPath(std::optional<std::string>) {}
+
+bool SetSettingFromText(const std::string &, const std::string &) { return false; }
