@@ -5,7 +5,8 @@
 
 // A per-ball array addressed by ball number 1 or 2, as the saver's arrays are, so that
 // "the other ball" stays 3 - i everywhere.
-template <typename T> class BallArray {
+template <typename T> class BallArray
+{
 public:
     T &operator[](int ball)
     {

@@ -1,7 +1,11 @@
 #include "core/CommandLine.h"
 
-namespace {
-bool isSeparator(unsigned char c) { return c >= 1 && c <= 32; }
+namespace
+{
+bool isSeparator(unsigned char c)
+{
+    return c >= 1 && c <= 32;
+}
 } // namespace
 
 std::string FirstParameter(int argc, const char *const *argv)

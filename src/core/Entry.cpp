@@ -15,7 +15,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace
+{
 bool haveDisplay()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||

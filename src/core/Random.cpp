@@ -5,11 +5,15 @@
 
 std::uint32_t RandSeed = 0;
 
-namespace {
+namespace
+{
 std::optional<std::uint32_t> fixedSeed;
 }
 
-void SetFixedSeed(std::optional<std::uint32_t> seed) { fixedSeed = seed; }
+void SetFixedSeed(std::optional<std::uint32_t> seed)
+{
+    fixedSeed = seed;
+}
 
 void Randomize()
 {

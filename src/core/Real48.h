@@ -5,7 +5,8 @@
 // dropped bit decides, so halves go away from zero; magnitudes below 2^-128 become 0),
 // and every read yields a long double, so that expressions are evaluated in 80-bit
 // extended precision exactly as the saver's arithmetic was.
-class Real48 {
+class Real48
+{
 public:
     constexpr Real48() = default;
     Real48(long double v) : value_(quantize(v)) {}

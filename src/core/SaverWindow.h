@@ -10,7 +10,8 @@ class WindowSurface;
 
 enum class ProgressLabel { xPos1, yPos1, xVel1, yVel1, xPos2, yPos2, xVel2, yVel2, Energy };
 
-class SaverWindow {
+class SaverWindow
+{
 public:
     // The picture of Image1 (ball 1) or Image2 (ball 2); assigning to it replaces, and so
     // frees, what the holder had.

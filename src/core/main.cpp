@@ -1,3 +1,6 @@
 #include "core/Entry.h"
 
-int main(int argc, char **argv) { return CarombMain(argc, argv); }
+int main(int argc, char **argv)
+{
+    return CarombMain(argc, argv);
+}

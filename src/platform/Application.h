@@ -10,7 +10,8 @@ class QWidget;
 
 // The application object of the saver's forms, over the QApplication that must exist:
 // the idle hook, the standard error report and the run of the main form.
-class Application : public QObject {
+class Application : public QObject
+{
     Q_OBJECT
 public:
     // The idle hook gets a done flag preset to true; the loop then waits for a message.

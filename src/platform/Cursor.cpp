@@ -3,7 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace {
+namespace
+{
 int counter = 0;
 bool blank = false;
 
@@ -28,7 +29,10 @@ int ShowCursor(bool show)
     return counter;
 }
 
-int CursorCounter() { return counter; }
+int CursorCounter()
+{
+    return counter;
+}
 
 void SetCursorCounter(int value)
 {

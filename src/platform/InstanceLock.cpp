@@ -35,7 +35,8 @@ std::string InstanceLock::defaultDirectory()
     std::string dir = "/tmp/caromb-" + std::to_string(getuid());
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
-    struct stat st {};
+    struct stat st {
+    };
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
         (st.st_mode & 077) != 0)
         return {};

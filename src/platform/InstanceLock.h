@@ -6,7 +6,8 @@
 // The lock that tells a second copy of the program that another one runs: an advisory
 // flock on caromb.lock in $XDG_RUNTIME_DIR (or a private 0700 directory of the user's).
 // The kernel drops it when the process ends, however it ends.
-class InstanceLock {
+class InstanceLock
+{
 public:
     enum class Outcome { Acquired, HeldElsewhere, Unavailable };
 

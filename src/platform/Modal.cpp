@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace {
+namespace
+{
 // Ends the nested loop when the form is hidden, closed or destroyed.
-class ModalWatch : public QObject {
+class ModalWatch : public QObject
+{
 public:
     ModalWatch(QWidget &form, QEventLoop &loop) : loop_(loop) { form.installEventFilter(this); }
 

@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
+namespace
+{
 std::optional<QSize> fixedSize;
 }
 
-void SetScreenSize(std::optional<QSize> size) { fixedSize = size; }
+void SetScreenSize(std::optional<QSize> size)
+{
+    fixedSize = size;
+}
 
 QSize ScreenSize()
 {

@@ -5,7 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 int pipeFds[2] = {-1, -1};
 constexpr int stopSignals[] = {SIGUSR1, SIGTERM, SIGINT, SIGHUP};
 
@@ -28,7 +29,8 @@ StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
         while (read(pipeFds[0], &code, 1) == 1)
             onSignal_(code);
     });
-    struct sigaction action {};
+    struct sigaction action {
+    };
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -38,7 +40,8 @@ StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
 
 StopSignals::~StopSignals()
 {
-    struct sigaction action {};
+    struct sigaction action {
+    };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int s : stopSignals)

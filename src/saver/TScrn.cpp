@@ -9,12 +9,13 @@
 #include "ui_scrn.h"
 
 #include <QCloseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWindow>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 constexpr QEvent::Type StepFrameEvent = MessageEventType(WM_STEPFRAME);
 constexpr QEvent::Type StopSaverEvent = MessageEventType(WM_STOPSAVER);
 // Asks for the first activation where the platform never reports one.
@@ -25,6 +26,7 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    move(95, 260);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -46,9 +48,18 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
 
 TScrn::~TScrn() = default;
 
-QFrame *TScrn::Panel1() const { return ui_->Panel1; }
-QFrame *TScrn::Panel2() const { return ui_->Panel2; }
-QFrame *TScrn::Panel3() const { return ui_->Panel3; }
+QFrame *TScrn::Panel1() const
+{
+    return ui_->Panel1;
+}
+QFrame *TScrn::Panel2() const
+{
+    return ui_->Panel2;
+}
+QFrame *TScrn::Panel3() const
+{
+    return ui_->Panel3;
+}
 
 QLabel *TScrn::Label(ProgressLabel label) const
 {
@@ -75,7 +86,10 @@ QLabel *TScrn::Label(ProgressLabel label) const
     return ui_->Energy;
 }
 
-Bitmap &TScrn::ImagePicture(int ball) { return ball == 1 ? image1_ : image2_; }
+Bitmap &TScrn::ImagePicture(int ball)
+{
+    return ball == 1 ? image1_ : image2_;
+}
 
 void TScrn::SetCaption(ProgressLabel label, const QString &text)
 {
@@ -84,9 +98,15 @@ void TScrn::SetCaption(ProgressLabel label, const QString &text)
         target->setText(text);
 }
 
-QString TScrn::Caption(ProgressLabel label) const { return Label(label)->text(); }
+QString TScrn::Caption(ProgressLabel label) const
+{
+    return Label(label)->text();
+}
 
-void TScrn::FormCreate() { FirstActivation = true; }
+void TScrn::FormCreate()
+{
+    FirstActivation = true;
+}
 
 void TScrn::FormActivate()
 {
@@ -143,9 +163,15 @@ void TScrn::AppIdle(bool &)
     QCoreApplication::postEvent(this, new QEvent(StepFrameEvent));
 }
 
-void TScrn::FormKeyDown() { StopSaver(); }
+void TScrn::FormKeyDown()
+{
+    StopSaver();
+}
 
-void TScrn::FormMouseDown() { StopSaver(); }
+void TScrn::FormMouseDown()
+{
+    StopSaver();
+}
 
 void TScrn::FormMouseMove(int x, int y)
 {
@@ -230,9 +256,15 @@ void TScrn::paintEvent(QPaintEvent *event)
     }
 }
 
-void TScrn::keyPressEvent(QKeyEvent *) { FormKeyDown(); }
+void TScrn::keyPressEvent(QKeyEvent *)
+{
+    FormKeyDown();
+}
 
-void TScrn::mousePressEvent(QMouseEvent *) { FormMouseDown(); }
+void TScrn::mousePressEvent(QMouseEvent *)
+{
+    FormMouseDown();
+}
 
 void TScrn::mouseMoveEvent(QMouseEvent *event)
 {

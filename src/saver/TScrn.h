@@ -10,14 +10,16 @@
 
 class QFrame;
 class QLabel;
-namespace Ui {
+namespace Ui
+{
 class TScrn;
 }
 
 // The window of a saver run: borderless, black, covering the screen, on which the engine
 // draws; it asks for one frame each time the message loop has nothing else to do and
 // ends the saver on input.
-class TScrn : public QWidget, public SaverWindow {
+class TScrn : public QWidget, public SaverWindow
+{
     Q_OBJECT
 public:
     explicit TScrn(QWidget *parent = nullptr);

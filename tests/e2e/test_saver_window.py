@@ -1,0 +1,87 @@
+"""The real caromb under Xvfb: a saver run covers the screen in black, hides the cursor
+and ends on input or on a stop signal; a second copy ends at once; the configuration
+run shows the setup dialog."""
+
+import signal
+import time
+import unittest
+
+from xcursor import cursor_visible
+from xsession import XTestCase, wait_exit, wait_until
+
+
+class SaverWindowTest(XTestCase):
+    def start_saver(self, *args):
+        proc = self.x.start(*(args or ("/s",)))
+        self.assertIsNotNone(self.x.window_titled("Caromba"), "no saver window")
+        # Up when the whole screen is black and the pointer is hidden.
+        self.assertTrue(wait_until(lambda: not cursor_visible(self.x.display), timeout=10),
+                        "cursor still visible")
+        self.assertTrue(wait_until(lambda: self.x.mean(self.x.screenshot()) == 0.0, timeout=10))
+        return proc
+
+    def test_covers_the_screen_in_black_and_hides_the_cursor(self):
+        self.x.xdotool("mousemove", "100", "100")
+        self.assertTrue(cursor_visible(self.x.display))
+        proc = self.start_saver()
+        shot = self.x.screenshot()
+        self.assertEqual(self.x.mean(shot), 0.0)
+        self.assertIsNone(proc.poll())
+        proc.send_signal(signal.SIGUSR1)
+        self.assertEqual(wait_exit(proc), 0)
+
+    def test_input_and_signals_end_the_saver(self):
+        stoppers = {
+            "key": lambda proc: self.x.xdotool("key", "a"),
+            "shift alone": lambda proc: self.x.xdotool("key", "shift"),
+            "mouse button": lambda proc: self.x.xdotool("click", "3"),
+            "three pixels on both axes": lambda proc: self.x.xdotool("mousemove_relative", "--", "3", "-3"),
+        }
+        stoppers.update({name: (lambda proc, s=sig: proc.send_signal(s))
+                         for name, sig in (("SIGUSR1", signal.SIGUSR1), ("SIGTERM", signal.SIGTERM),
+                                           ("SIGINT", signal.SIGINT), ("SIGHUP", signal.SIGHUP))})
+        for name, stop in stoppers.items():
+            with self.subTest(name):
+                self.x.xdotool("mousemove", "400", "300")
+                proc = self.start_saver()
+                self.take_reference_point()
+                stop(proc)
+                self.assertEqual(wait_exit(proc), 0, name)
+                self.assertTrue(wait_until(lambda: cursor_visible(self.x.display)))
+
+    def take_reference_point(self):
+        # The first movement after the start only takes the reference point.
+        self.x.xdotool("mousemove_relative", "--", "1", "1")
+        time.sleep(0.3)
+
+    def test_small_movements_do_not_end_the_saver(self):
+        self.x.xdotool("mousemove", "400", "300")
+        proc = self.start_saver()
+        self.take_reference_point()
+        for dx, dy in (("2", "2"), ("-4", "0"), ("0", "-4"), ("10", "0"), ("-8", "40")):
+            self.x.xdotool("mousemove_relative", "--", dx, dy)
+            time.sleep(0.2)
+        self.assertIsNone(wait_exit(proc, timeout=1.0), "saver ended on a small movement")
+        self.x.xdotool("mousemove_relative", "--", "5", "-45")  # 3 px from the reference point
+        self.assertEqual(wait_exit(proc), 0)
+
+    def test_a_second_copy_ends_at_once(self):
+        first = self.start_saver()
+        for args in (("/s",), ("/c",), ()):
+            second = self.x.start(*args)
+            self.assertEqual(wait_exit(second, timeout=10), 0, args)
+        self.assertIsNone(first.poll(), "the first copy ended")
+        first.send_signal(signal.SIGUSR1)
+        self.assertEqual(wait_exit(first), 0)
+
+    def test_configuration_runs_show_the_setup_dialog(self):
+        for args in (("/c",), ("-C",), ("c",), ()):
+            with self.subTest(args=args):
+                proc = self.x.start(*args)
+                self.assertIsNotNone(self.x.window_titled("Caromba Setup"), args)
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(wait_exit(proc), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

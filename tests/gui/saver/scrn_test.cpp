@@ -1,0 +1,266 @@
+#include "core/State.h"
+#include "platform/Application.h"
+#include "platform/Cursor.h"
+#include "platform/ScreenMetrics.h"
+#include "saver/Messages.h"
+#include "saver/TScrn.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+// Each test gets a saver window of its own on a screen of a known size, in a test run so
+// that nothing reads the user's settings.
+class ScrnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestMode = true;
+        SaverSettings = SaverSettingsRecord{};
+        SetCursorCounter(0);
+        SetScreenSize(QSize(640, 480));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        App().SetOnIdle({});
+        SetScreenSize(std::nullopt);
+        SetCursorCounter(0);
+        TestMode = false;
+    }
+    TScrn &activated()
+    {
+        window = std::make_unique<TScrn>();
+        Scrn = window.get();
+        window->show();
+        window->FormActivate();
+        return *window;
+    }
+    static bool stopped(const TScrn &w) { return !w.isVisible() && !App().HasOnIdle(); }
+
+    std::unique_ptr<TScrn> window;
+};
+
+TEST_F(ScrnTest, FirstActivationCoversTheScreenInBlackAndRequestsFrames)
+{
+    TScrn &w = activated();
+    EXPECT_FALSE(w.FirstActivation);
+    EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(w.Surface().width(), 640);
+    EXPECT_EQ(w.Surface().height(), 480);
+    EXPECT_EQ(w.LastMouseX, -1);
+    EXPECT_EQ(w.LastMouseY, -1);
+    EXPECT_TRUE(App().HasOnIdle());
+    EXPECT_EQ(CursorCounter(), -1);
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(ScrnTest, SecondActivationChangesNothing)
+{
+    TScrn &w = activated();
+    w.FormMouseMove(100, 100);
+    SetScreenSize(QSize(800, 600));
+    SetCursorCounter(-1);
+    w.FormActivate();
+    EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(w.LastMouseX, 100);
+    EXPECT_EQ(w.LastMouseY, 100);
+    EXPECT_EQ(CursorCounter(), -1);
+    EXPECT_EQ(w.Panel2()->x(), 503);
+}
+
+struct MoveCase {
+    int x, y;
+    bool stops;
+};
+
+class ThreePixelRuleTest : public ScrnTest, public ::testing::WithParamInterface<MoveCase>
+{
+};
+
+TEST_P(ThreePixelRuleTest, StopsOnlyBeyondTwoPixelsOnBothAxes)
+{
+    TScrn &w = activated();
+    w.FormMouseMove(400, 300); // the first move only takes the reference point
+    ASSERT_FALSE(stopped(w));
+    w.FormMouseMove(GetParam().x, GetParam().y);
+    EXPECT_EQ(stopped(w), GetParam().stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreePixelRuleTest,
+                         ::testing::Values(MoveCase{410, 300, false}, MoveCase{400, 500, false},
+                                           MoveCase{403, 297, true}, MoveCase{402, 350, false},
+                                           MoveCase{397, 303, true}, MoveCase{402, 302, false},
+                                           MoveCase{-32768, -32768, true}));
+
+TEST_F(ScrnTest, SlowMovementsAddUpAgainstTheReferencePoint)
+{
+    TScrn &w = activated();
+    w.FormMouseMove(0, 0);
+    w.FormMouseMove(2, 2);
+    w.FormMouseMove(1, 5);
+    ASSERT_FALSE(stopped(w));
+    EXPECT_EQ(w.LastMouseX, 0);
+    w.FormMouseMove(3, 3);
+    EXPECT_TRUE(stopped(w));
+}
+
+TEST_F(ScrnTest, AnyKeyAnyButtonAndTheStopMessageEndTheSaver)
+{
+    {
+        TScrn &w = activated();
+        QTest::keyClick(&w, Qt::Key_Shift);
+        EXPECT_TRUE(stopped(w));
+        EXPECT_EQ(CursorCounter(), 0);
+    }
+    {
+        TScrn &w = activated();
+        QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_TRUE(stopped(w));
+    }
+    {
+        TScrn &w = activated();
+        QCoreApplication::postEvent(&w, new QEvent(MessageEventType(WM_STOPSAVER)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(stopped(w));
+        EXPECT_EQ(CursorCounter(), 0);
+    }
+}
+
+TEST_F(ScrnTest, IdleHookPostsOneFrameRequestAtATime)
+{
+    TScrn &w = activated();
+    int frames = 0;
+    struct Counter : QObject {
+        int *frames;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (static_cast<int>(e->type()) == MessageEventType(WM_STEPFRAME))
+                ++*frames;
+            return false;
+        }
+    } counter;
+    counter.frames = &frames;
+    w.installEventFilter(&counter);
+    App().SetPaced(false);
+    QEventLoop loop; // a loop that waits, so that it reaches its idle point
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    App().SetPaced(true);
+    w.removeEventFilter(&counter);
+    EXPECT_GT(frames, 5);
+    bool done = true;
+    w.AppIdle(done);
+    EXPECT_TRUE(done); // left as found
+}
+
+struct PanelCase {
+    int width;
+    int panel2Left;
+    int panel3Left;
+};
+
+class PanelPlacementTest : public ScrnTest, public ::testing::WithParamInterface<PanelCase>
+{
+};
+
+TEST_P(PanelPlacementTest, PanelsLineTheTopEdge)
+{
+    SetScreenSize(QSize(GetParam().width, 480));
+    TScrn &w = activated();
+    EXPECT_EQ(w.Panel1()->pos(), QPoint(0, 0));
+    EXPECT_EQ(w.Panel2()->pos(), QPoint(GetParam().panel2Left, 0));
+    EXPECT_EQ(w.Panel3()->pos(), QPoint(GetParam().panel3Left, 0));
+    EXPECT_EQ(w.Panel2()->size(), QSize(137, 41));
+    EXPECT_EQ(w.Panel3()->size(), QSize(153, 25));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PanelPlacementTest,
+                         ::testing::Values(PanelCase{640, 503, 243}, PanelCase{800, 663, 323},
+                                           PanelCase{1024, 887, 435}));
+
+struct VisibilityCase {
+    bool showProgress;
+    int mode;
+    bool visible;
+};
+
+class PanelVisibilityTest : public ScrnTest, public ::testing::WithParamInterface<VisibilityCase>
+{
+};
+
+TEST_P(PanelVisibilityTest, OnlyWithProgressInNormalAndTrails)
+{
+    SaverSettings.ShowProgress = GetParam().showProgress;
+    SaverSettings.Mode = static_cast<std::int16_t>(GetParam().mode);
+    TScrn &w = activated();
+    for (QFrame *panel : {w.Panel1(), w.Panel2(), w.Panel3()})
+        EXPECT_EQ(panel->isVisible(), GetParam().visible) << panel->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelVisibilityTest,
+    ::testing::Values(VisibilityCase{true, 0, true}, VisibilityCase{true, 1, true},
+                      VisibilityCase{true, 2, false}, VisibilityCase{true, 3, false},
+                      VisibilityCase{false, 0, false}, VisibilityCase{false, 1, false},
+                      VisibilityCase{true, -1, true}));
+
+TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
+{
+    TScrn w;
+    EXPECT_TRUE(w.FirstActivation);
+    EXPECT_EQ(w.geometry(), QRect(95, 260, 457, 130));
+    for (ProgressLabel label : {ProgressLabel::xPos1, ProgressLabel::yVel2, ProgressLabel::Energy})
+        EXPECT_EQ(w.Caption(label), "-9.99");
+    EXPECT_EQ(w.Label(ProgressLabel::xPos2)->geometry(), QRect(40, 4, 40, 15));
+    EXPECT_EQ(w.Label(ProgressLabel::Energy)->geometry(), QRect(96, 4, 48, 15));
+    EXPECT_EQ(w.Label(ProgressLabel::xPos1)->font().pixelSize(), 12);
+    EXPECT_EQ(w.Label(ProgressLabel::xPos1)->parentWidget(), w.Panel1());
+    w.SetCaption(ProgressLabel::Energy, "120.50");
+    EXPECT_EQ(w.Caption(ProgressLabel::Energy), "120.50");
+}
+
+struct CursorCase {
+    int start;
+    int afterHide;
+    int afterRestore;
+};
+
+class CursorCounterTest : public ::testing::TestWithParam<CursorCase>
+{
+};
+
+TEST_P(CursorCounterTest, HideThenRestore)
+{
+    SetCursorCounter(GetParam().start);
+    HideCursor();
+    EXPECT_EQ(CursorCounter(), GetParam().afterHide);
+    RestoreCursor();
+    EXPECT_EQ(CursorCounter(), GetParam().afterRestore);
+    SetCursorCounter(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CursorCounterTest,
+                         ::testing::Values(CursorCase{0, -1, 0}, CursorCase{3, -1, 0},
+                                           CursorCase{-1, -1, 0}, CursorCase{-2, -1, 0},
+                                           CursorCase{-3, -2, 0}, CursorCase{-5, -4, 0}));
+
+TEST(CursorRestoreTest, RaisesByOneWhenAlreadyVisible)
+{
+    SetCursorCounter(2);
+    RestoreCursor();
+    EXPECT_EQ(CursorCounter(), 3);
+    SetCursorCounter(0);
+}
+
+} // namespace
