@@ -1,3 +1,44 @@
+#include "core/SaverWindow.h"
+#include "core/State.h"
 #include "engine/Engine.h"
+#include "platform/RealText.h"
 
-void UpdateProgress() {}
+namespace
+{
+
+void Show(ProgressLabel label, long double value)
+{
+    Scrn->SetCaption(label, RealText(value));
+}
+
+long double CentreX(int i)
+{
+    return BallX[i] + BallDiameter[i] / 2.0L;
+}
+long double CentreY(int i)
+{
+    return BallY[i] + BallDiameter[i] / 2.0L;
+}
+
+long double KineticEnergy(int i)
+{
+    return BallMass[i] * (BallVX[i] * BallVX[i] + BallVY[i] * BallVY[i]) / 2.0L;
+}
+
+} // namespace
+
+// Writes every label in every frame, panels shown or not; the labels repaint only when
+// their text changes.
+void UpdateProgress()
+{
+    Show(ProgressLabel::xPos1, CentreX(1));
+    Show(ProgressLabel::yPos1, CentreY(1));
+    Show(ProgressLabel::xVel1, BallVX[1]);
+    Show(ProgressLabel::yVel1, BallVY[1]);
+    Show(ProgressLabel::xPos2, CentreX(2));
+    Show(ProgressLabel::yPos2, CentreY(2));
+    Show(ProgressLabel::xVel2, BallVX[2]);
+    Show(ProgressLabel::yVel2, BallVY[2]);
+    const long double first = KineticEnergy(1);
+    Show(ProgressLabel::Energy, first + KineticEnergy(2));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A real as fixed-point text with two decimals, as the progress labels show it: the value
+// is taken to 18 significant decimal digits and then rounded at the second decimal, a
+// half away from zero; a minus sign only when the rounded value is not zero; the decimal
+// point of the user's numeric locale (LC_NUMERIC), "." when it names none; no thousands
+// separator, no padding, no exponent. Magnitudes of 1e8 and more, which a running saver
+// reaches only from settings beyond the dialog's ranges, come out in exponent form, and
+// NaN and the infinities as "NAN", "INF" and "-INF".
+QString RealText(long double value);
