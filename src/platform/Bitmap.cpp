@@ -1,5 +1,10 @@
 #include "platform/Bitmap.h"
 
+#include "platform/Raster.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
 #include <algorithm>
 
 Bitmap::Bitmap(const QImage &image) : image_(image.convertToFormat(QImage::Format_RGB32)) {}
@@ -14,4 +19,28 @@ void Bitmap::setSize(int width, int height)
     }
     image_ = QImage(width, height, QImage::Format_RGB32);
     image_.fill(0xFF000000u);
+}
+
+void Bitmap::fillRect(const QRect &rect, QRgb colour)
+{
+    FillRegion(image_, Region::Rect(rect), colour);
+}
+
+void Bitmap::copyRect(QPoint to, const Bitmap &source, const QRect &from)
+{
+    CopyRect(image_, to, source.image_, from);
+}
+
+void Bitmap::drawText(QPoint at, const QString &text, const QFont &font, QRgb colour,
+                      QRgb background)
+{
+    if (isEmpty())
+        return;
+    QPainter painter(&image_);
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(text), metrics.height())),
+                     QColor::fromRgb(background));
+    painter.setPen(QColor::fromRgb(colour));
+    painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
 }

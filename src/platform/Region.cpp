@@ -1,6 +1,7 @@
 #include "platform/Region.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -19,16 +20,13 @@ std::uint64_t Square(std::int64_t v)
     return m * m;
 }
 
-// The spans of a row of a binary set operation, written through a callback.
-template <typename Emit>
-void IntersectRow(std::span<const Span> a, std::span<const Span> b, Emit &&emit)
+enum class Operation { Intersect, Subtract, Unite };
+
+void IntersectRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
 {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const int left = std::max(a[i].left, b[j].left);
-        const int right = std::min(a[i].right, b[j].right);
-        if (left < right)
-            emit(left, right);
+        out.addSpan(std::max(a[i].left, b[j].left), std::min(a[i].right, b[j].right));
         if (a[i].right < b[j].right)
             ++i;
         else
@@ -36,84 +34,140 @@ void IntersectRow(std::span<const Span> a, std::span<const Span> b, Emit &&emit)
     }
 }
 
-template <typename Emit>
-void SubtractRow(std::span<const Span> a, std::span<const Span> b, Emit &&emit)
+void SubtractRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
 {
     std::size_t j = 0;
     for (const Span &s : a) {
         int left = s.left;
         while (j < b.size() && b[j].right <= left)
             ++j;
-        std::size_t k = j;
-        while (k < b.size() && b[k].left < s.right) {
-            if (b[k].left > left)
-                emit(left, b[k].left);
+        for (std::size_t k = j; k < b.size() && b[k].left < s.right; ++k) {
+            out.addSpan(left, b[k].left);
             left = std::max(left, b[k].right);
-            ++k;
         }
-        if (left < s.right)
-            emit(left, s.right);
+        out.addSpan(left, s.right);
     }
 }
 
-template <typename Emit>
-void UniteRow(std::span<const Span> a, std::span<const Span> b, Emit &&emit)
+void UniteRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
 {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         const bool takeA = j == b.size() || (i < a.size() && a[i].left <= b[j].left);
         const Span &s = takeA ? a[i++] : b[j++];
-        emit(s.left, s.right);
+        out.addSpan(s.left, s.right);
     }
+}
+
+// Sweeps both regions from top to bottom in stretches of rows over which neither changes.
+Region Combine(const Region &a, const Region &b, Operation operation)
+{
+    Region::Builder out;
+    std::size_t ia = 0, ib = 0;
+    const std::size_t na = a.bandCount(), nb = b.bandCount();
+    int y = INT_MIN;
+    for (;;) {
+        while (ia < na && a.band(ia).bottom <= y)
+            ++ia;
+        while (ib < nb && b.band(ib).bottom <= y)
+            ++ib;
+        const bool aLeft = ia < na, bLeft = ib < nb;
+        if ((!aLeft && !bLeft) || (operation == Operation::Intersect && (!aLeft || !bLeft)) ||
+            (operation == Operation::Subtract && !aLeft))
+            break;
+        const Region::Band ba = aLeft ? a.band(ia) : Region::Band{INT_MAX, INT_MAX, {}};
+        const Region::Band bb = bLeft ? b.band(ib) : Region::Band{INT_MAX, INT_MAX, {}};
+        const bool aIn = ba.top <= y, bIn = bb.top <= y;
+        if (!aIn && !bIn) {
+            y = std::min(ba.top, bb.top);
+            continue;
+        }
+        const int end = std::min(aIn ? ba.bottom : ba.top, bIn ? bb.bottom : bb.top);
+        const auto sa = aIn ? ba.spans : std::span<const Span>();
+        const auto sb = bIn ? bb.spans : std::span<const Span>();
+        out.beginBand(y, end);
+        switch (operation) {
+        case Operation::Intersect:
+            IntersectRow(sa, sb, out);
+            break;
+        case Operation::Subtract:
+            SubtractRow(sa, sb, out);
+            break;
+        case Operation::Unite:
+            UniteRow(sa, sb, out);
+            break;
+        }
+        y = end;
+    }
+    return out.finish();
 }
 
 } // namespace
 
-// Collects spans row by row, top to bottom and left to right within a row, joining spans
-// that touch, so that every region is in its one normal form.
-class Region::Builder
+void Region::Builder::beginBand(int top, int bottom)
 {
-public:
-    void add(int y, int left, int right)
-    {
-        if (left >= right)
-            return;
-        if (r_.spans_.empty()) {
-            r_.top_ = y;
-            r_.rowStart_.assign(1, 0);
-        }
-        while (r_.top_ + int(r_.rowStart_.size()) - 1 < y)
-            r_.rowStart_.push_back(std::uint32_t(r_.spans_.size()));
-        if (r_.spans_.size() > r_.rowStart_.back() && r_.spans_.back().right >= left) {
-            r_.spans_.back().right = std::max(r_.spans_.back().right, right);
-            return;
-        }
-        r_.spans_.push_back({left, right});
-    }
+    closeBand();
+    if (top >= bottom)
+        return;
+    region_.bands_.push_back({top, bottom, std::uint32_t(region_.spans_.size())});
+    open_ = true;
+}
 
-    Region finish()
-    {
-        if (r_.spans_.empty())
-            return Region();
-        r_.rowStart_.push_back(std::uint32_t(r_.spans_.size()));
-        return std::move(r_);
+void Region::Builder::addSpan(int left, int right)
+{
+    if (!open_ || left >= right)
+        return;
+    auto &spans = region_.spans_;
+    if (spans.size() > region_.bands_.back().first && spans.back().right >= left) {
+        spans.back().right = std::max(spans.back().right, right);
+        return;
     }
+    spans.push_back({left, right});
+}
 
-private:
-    Region r_;
-};
+void Region::Builder::closeBand()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    auto &bands = region_.bands_;
+    auto &spans = region_.spans_;
+    const Stored band = bands.back();
+    if (band.first == spans.size()) {
+        bands.pop_back();
+        return;
+    }
+    if (bands.size() < 2)
+        return;
+    const Stored &previous = bands[bands.size() - 2];
+    const std::size_t count = spans.size() - band.first;
+    if (previous.bottom == band.top && band.first - previous.first == count &&
+        std::equal(spans.begin() + band.first, spans.end(), spans.begin() + previous.first)) {
+        bands[bands.size() - 2].bottom = band.bottom;
+        bands.pop_back();
+        spans.resize(band.first);
+    }
+}
+
+Region Region::Builder::finish()
+{
+    closeBand();
+    Region done = std::move(region_);
+    region_ = Region();
+    return done;
+}
 
 Region Region::Rect(int left, int top, int right, int bottom)
 {
-    left = std::max(left, -Limit);
-    right = std::min(right, Limit);
-    top = std::max(top, -Limit);
-    bottom = std::min(bottom, Limit);
     Builder builder;
-    if (left < right)
-        for (int y = top; y < bottom; ++y)
-            builder.add(y, left, right);
+    builder.beginBand(std::max(top, -Limit), std::min(bottom, Limit));
+    builder.addSpan(std::max(left, -Limit), std::min(right, Limit));
     return builder.finish();
+}
+
+Region Region::Rect(const QRect &rect)
+{
+    return Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
 }
 
 Region Region::Ellipse(int left, int top, int right, int bottom)
@@ -124,15 +178,15 @@ Region Region::Ellipse(int left, int top, int right, int bottom)
     if (w <= 0 || h <= 0)
         return builder.finish();
 
-    // Products of up to 2^64 each; the test is rearranged to
-    // dx^2 h^2 <= w^2 (h^2 - dy^2), where both sides fit in 128 bits.
+    // Each product is below 2^128 once the test reads dx^2 h^2 <= w^2 (h^2 - dy^2);
+    // |dy| < h inside the rectangle, so the right side is never negative.
     const Wide w2 = Square(w), h2 = Square(h);
     const std::int64_t centre = FloorHalf(l + r - 1);
     const std::int64_t yFrom = std::max<std::int64_t>(t, -Limit);
     const std::int64_t yTo = std::min<std::int64_t>(b, Limit);
     for (std::int64_t y = yFrom; y < yTo; ++y) {
-        const Wide limit = w2 * (h2 - Square(2 * y + 1 - t - b));
-        const auto inside = [&](std::int64_t x) { return Square(2 * x + 1 - l - r) * h2 <= limit; };
+        const Wide bound = w2 * (h2 - Square(2 * y + 1 - t - b));
+        const auto inside = [&](std::int64_t x) { return Square(2 * x + 1 - l - r) * h2 <= bound; };
         if (!inside(centre))
             continue;
         std::int64_t lo = l, hi = centre;
@@ -143,21 +197,32 @@ Region Region::Ellipse(int left, int top, int right, int bottom)
             else
                 lo = mid + 1;
         }
-        // The row is symmetric about the centre: x belongs exactly when l + r - 1 - x does.
-        const std::int64_t from = std::max<std::int64_t>(lo, -Limit);
-        const std::int64_t to = std::min<std::int64_t>(l + r - lo, Limit);
-        if (from < to)
-            builder.add(int(y), int(from), int(to));
+        // Rows are symmetric: x belongs exactly when l + r - 1 - x does.
+        builder.beginBand(int(y), int(y + 1));
+        builder.addSpan(int(std::max<std::int64_t>(lo, -Limit)),
+                        int(std::min<std::int64_t>(l + r - lo, Limit)));
     }
     return builder.finish();
 }
 
+std::span<const Region::Span> Region::spansOf(std::size_t index) const
+{
+    const std::size_t end = index + 1 < bands_.size() ? bands_[index + 1].first : spans_.size();
+    return std::span<const Span>(spans_.data() + bands_[index].first, end - bands_[index].first);
+}
+
+Region::Band Region::band(std::size_t index) const
+{
+    return {bands_[index].top, bands_[index].bottom, spansOf(index)};
+}
+
 std::span<const Region::Span> Region::row(int y) const
 {
-    if (y < top_ || y >= bottom())
+    const auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
+                                     [](int v, const Stored &b) { return v < b.bottom; });
+    if (it == bands_.end() || it->top > y)
         return {};
-    const std::size_t k = std::size_t(y - top_);
-    return std::span<const Span>(spans_.data() + rowStart_[k], rowStart_[k + 1] - rowStart_[k]);
+    return spansOf(std::size_t(it - bands_.begin()));
 }
 
 bool Region::contains(int x, int y) const
@@ -170,62 +235,49 @@ bool Region::contains(int x, int y) const
 
 Region Region::intersected(const Region &other) const
 {
-    Builder builder;
-    const int from = std::max(top(), other.top());
-    const int to = std::min(bottom(), other.bottom());
-    for (int y = from; y < to; ++y)
-        IntersectRow(row(y), other.row(y), [&](int l, int r) { builder.add(y, l, r); });
-    return builder.finish();
+    return Combine(*this, other, Operation::Intersect);
 }
 
 Region Region::subtracted(const Region &other) const
 {
-    Builder builder;
-    for (int y = top(); y < bottom(); ++y)
-        SubtractRow(row(y), other.row(y), [&](int l, int r) { builder.add(y, l, r); });
-    return builder.finish();
+    return Combine(*this, other, Operation::Subtract);
 }
 
 Region Region::united(const Region &other) const
 {
-    if (isEmpty())
-        return other;
-    if (other.isEmpty())
-        return *this;
-    Builder builder;
-    const int from = std::min(top(), other.top());
-    const int to = std::max(bottom(), other.bottom());
-    for (int y = from; y < to; ++y)
-        UniteRow(row(y), other.row(y), [&](int l, int r) { builder.add(y, l, r); });
-    return builder.finish();
+    return Combine(*this, other, Operation::Unite);
 }
 
 QRect Region::boundingRect() const
 {
     if (isEmpty())
         return QRect();
-    int left = spans_.front().left, right = spans_.front().right;
-    for (const Span &s : spans_) {
-        left = std::min(left, s.left);
-        right = std::max(right, s.right);
+    int left = INT_MAX, right = INT_MIN;
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        const auto spans = spansOf(i);
+        left = std::min(left, spans.front().left);
+        right = std::max(right, spans.back().right);
     }
-    return QRect(QPoint(left, top_), QPoint(right - 1, bottom() - 1));
+    return QRect(left, bands_.front().top, right - left, bands_.back().bottom - bands_.front().top);
+}
+
+std::int64_t Region::pixelCount() const
+{
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < bands_.size(); ++i)
+        for (const Span &s : spansOf(i))
+            count += std::int64_t(s.right - s.left) * (bands_[i].bottom - bands_[i].top);
+    return count;
 }
 
 QRegion Region::toQRegion() const
 {
     std::vector<QRect> rects;
     rects.reserve(spans_.size());
-    int y = top_;
-    while (y < bottom()) {
-        const auto spans = row(y);
-        int end = y + 1;
-        while (end < bottom() && std::ranges::equal(row(end), spans))
-            ++end;
-        for (const Span &s : spans)
-            rects.emplace_back(s.left, y, s.right - s.left, end - y);
-        y = end;
-    }
+    for (std::size_t i = 0; i < bands_.size(); ++i)
+        for (const Span &s : spansOf(i))
+            rects.emplace_back(s.left, bands_[i].top, s.right - s.left,
+                               bands_[i].bottom - bands_[i].top);
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;

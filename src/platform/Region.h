@@ -6,17 +6,26 @@
 #include <span>
 #include <vector>
 
-// A set of pixels, held as sorted, disjoint, non-touching spans for each row. Regions may
-// lie anywhere and be of any size; pixels beyond +-Region::Limit on either axis, which no
-// 16-bit coordinate or sum of two reaches, are left out so that no region is unbounded.
+// A set of pixels, held as bands of rows that share the same sorted, disjoint spans, so
+// that a rectangle costs one band and set operations cost in proportion to the shapes'
+// outlines, not to their areas. Regions may lie anywhere and be of any size; pixels
+// beyond +-Region::Limit on either axis, which no 16-bit coordinate or sum of two
+// reaches, are left out so that no region is unbounded.
 class Region
 {
 public:
-    // The pixels left <= x < right of one row.
+    // The pixels left <= x < right of a row.
     struct Span {
         int left;
         int right;
         friend bool operator==(const Span &, const Span &) = default;
+    };
+
+    // Rows top <= y < bottom, each holding the same spans.
+    struct Band {
+        int top;
+        int bottom;
+        std::span<const Span> spans;
     };
 
     static constexpr int Limit = 1 << 17;
@@ -32,35 +41,58 @@ public:
 
     // The pixels left <= x < right, top <= y < bottom.
     static Region Rect(int left, int top, int right, int bottom);
+    static Region Rect(const QRect &rect);
 
     Region intersected(const Region &other) const;
     Region subtracted(const Region &other) const;
     Region united(const Region &other) const;
 
-    bool isEmpty() const { return spans_.empty(); }
+    bool isEmpty() const { return bands_.empty(); }
     bool contains(int x, int y) const;
 
-    // Rows top() <= y < bottom() hold every pixel; rows there may be empty.
-    int top() const { return top_; }
-    int bottom() const { return top_ + rowCount(); }
+    // The spans of one row, empty outside the region.
     std::span<const Span> row(int y) const;
 
-    QRect boundingRect() const;
-    std::size_t spanCount() const { return spans_.size(); }
+    std::size_t bandCount() const { return bands_.size(); }
+    Band band(std::size_t index) const;
 
-    // The same pixels as a QRegion, rows with equal spans joined into bands.
+    QRect boundingRect() const;
+    std::int64_t pixelCount() const;
+
+    // The same pixels as a QRegion.
     QRegion toQRegion() const;
 
     friend bool operator==(const Region &, const Region &) = default;
 
-private:
     class Builder;
-    friend class Builder;
 
-    int rowCount() const { return rowStart_.empty() ? 0 : int(rowStart_.size()) - 1; }
+private:
+    struct Stored {
+        int top;
+        int bottom;
+        std::uint32_t first; // the band's spans start at spans_[first]
+        friend bool operator==(const Stored &, const Stored &) = default;
+    };
 
-    int top_ = 0;
-    // Spans of row top_ + k are spans_[rowStart_[k] .. rowStart_[k + 1]).
-    std::vector<std::uint32_t> rowStart_;
+    std::span<const Span> spansOf(std::size_t index) const;
+
+    std::vector<Stored> bands_;
     std::vector<Span> spans_;
+};
+
+// Makes a region from bands given top to bottom, each with its spans from left to right;
+// spans that touch are joined, empty bands dropped and equal neighbours merged, so that
+// every set of pixels has exactly one form.
+class Region::Builder
+{
+public:
+    void beginBand(int top, int bottom);
+    void addSpan(int left, int right);
+    Region finish();
+
+private:
+    void closeBand();
+
+    Region region_;
+    bool open_ = false;
 };

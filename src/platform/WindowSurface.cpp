@@ -10,10 +10,14 @@ void WindowSurface::resize(int width, int height)
         return;
     image_ = (width && height) ? QImage(width, height, QImage::Format_RGB32) : QImage();
     image_.fill(0xFF000000u);
+    coverage_.reset(height);
     markChanged(QRect(0, 0, width, height));
 }
 
-void WindowSurface::markChanged(const QRect &rect) { markChanged(QRegion(rect)); }
+void WindowSurface::markChanged(const QRect &rect)
+{
+    markChanged(QRegion(rect));
+}
 
 void WindowSurface::markChanged(const QRegion &region)
 {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/RasterCoverage.h"
+
 #include <QImage>
 #include <QRegion>
 
 // The pixels of a window's client area. Drawing goes into the image and records what it
 // changed; the window takes the changes after each frame and repaints only those parts.
-class WindowSurface {
+class WindowSurface
+{
 public:
     // A surface of this size, black.
     void resize(int width, int height);
@@ -22,7 +25,12 @@ public:
     // The changed area since the last call; the window repaints it.
     QRegion takeChanged();
 
+    // Where the surface may hold pixels other than black. Window contexts keep it; whoever
+    // draws into image() directly must add what it painted.
+    RasterCoverage &coverage() { return coverage_; }
+
 private:
     QImage image_;
     QRegion changed_;
+    RasterCoverage coverage_;
 };

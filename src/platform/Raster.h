@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Region.h"
+
+#include <QImage>
+#include <QRect>
+
+// Pixel operations on 32-bit images, each clipped to the images it touches. They cost in
+// proportion to the pixels they write.
+
+// Paints the pixels of area that lie in target with colour.
+void FillRegion(QImage &target, const Region &area, QRgb colour);
+
+// Copies the pixels of area (in target's coordinates) from source, whose pixel (0, 0)
+// lies at offset on target, where both images have them.
+void CopyRegion(QImage &target, const QImage &source, const Region &area, QPoint offset = {});
+
+// Copies the pixels of from in source to the rectangle of the same size at to in target;
+// what lies outside either image is left out.
+void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from);
+
+// The part of area inside the image's bounds.
+Region ClipToImage(const Region &area, const QImage &image);
