@@ -1,0 +1,59 @@
+"""A seeded headless run is reproducible to the bit: caromb-render's trace (the stored
+ball state after every frame) is the same for two runs with the same settings and seed,
+here with big balls in a small field, so that they collide over and over."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
+
+# Two of the largest balls in a 480 x 400 field, with gravity and friction.
+CROWDED = {
+    "Size1": 4, "Mass1": 8, "PosX1": 110, "PosY1": 110, "VelX1": 7, "VelY1": 3,
+    "Size2": 4, "Mass2": 3, "PosX2": 360, "PosY2": 280, "VelX2": -6, "VelY2": -9,
+    "Rand1": 0, "Rand2": 0, "Gravity": 3, "Friction": 2, "ShowProgress": 0, "Mode": 0,
+}
+
+
+class SeededTrace(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="caromba-trace-")
+        self.env = dict(os.environ, HOME=self.home, QT_QPA_PLATFORM="offscreen",
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_RUNTIME_DIR=self.home)
+        self.profile = os.path.join(self.home, "CONTROL.INI")
+        with open(self.profile, "w") as ini:
+            ini.write("[Screen Saver.Velkins' Caromba]\n")
+            for key, value in CROWDED.items():
+                ini.write(f"{key}={value}\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def trace(self, seed, *settings, frames=4000, size="480x400"):
+        out = os.path.join(self.home, f"trace-{seed}-{len(os.listdir(self.home))}.txt")
+        args = [CAROMB_RENDER, "--profile", self.profile, "--size", size,
+                "--frames", str(frames), "--seed", str(seed), "--trace", out]
+        for setting in settings:
+            args += ["--set", setting]
+        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(out) as text:
+            return text.read()
+
+    def test_same_settings_and_seed_give_the_same_trace(self):
+        first = self.trace(5)
+        self.assertGreater(len(first.splitlines()), 1000)
+        self.assertEqual(self.trace(5), first)
+
+    def test_random_starts_follow_the_seed(self):
+        first = self.trace(11, "Rand1=1", "Rand2=1", frames=2000)
+        self.assertEqual(self.trace(11, "Rand1=1", "Rand2=1", frames=2000), first)
+        self.assertNotEqual(self.trace(12, "Rand1=1", "Rand2=1", frames=2000), first)
+
+
+if __name__ == "__main__":
+    unittest.main()
