@@ -1,19 +1,22 @@
 #include "core/Entry.h"
 
 #include "core/CommandLine.h"
+#include "core/HostOptions.h"
 #include "core/State.h"
 #include "platform/Application.h"
+#include "platform/HostWindow.h"
 #include "platform/InstanceLock.h"
+#include "platform/ScreenMetrics.h"
 #include "platform/StopSignals.h"
 #include "saver/Messages.h"
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -25,27 +28,63 @@ bool haveDisplay()
 }
 } // namespace
 
+// The saver run inside a host's window: no lock (the host starts one copy per screen and
+// for its preview), and the window is the host's size.
+int RunHosted(const HostTarget &target)
+{
+    const std::optional<std::uint32_t> window =
+        target.kind == HostTarget::Kind::Root ? HostWindow::RootWindow() : target.window;
+    const std::optional<QSize> size = window ? HostWindow::SizeOf(*window) : std::nullopt;
+    if (!size) {
+        std::fprintf(stderr, "caromb: the host window 0x%x does not exist\n",
+                     window ? *window : 0u);
+        return 1;
+    }
+    SetScreenSize(*size);
+    TScrn scrn;
+    Scrn = &scrn;
+    scrn.SetHosted(true);
+    HostWindow::Embed(scrn, *window);
+    const auto stop = [&scrn] {
+        QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+    };
+    StopSignals stopRequests([&stop](int) { stop(); });
+    HostWindowWatch watch(*window, stop);
+    return App().Run(scrn);
+}
+
 int CarombMain(int argc, char **argv)
 {
-    // Taken before any window exists; held until the process ends.
-    InstanceLock lock;
-    if (lock.acquire() == InstanceLock::Outcome::HeldElsewhere)
-        return 0;
-
     const std::string parameter = FirstParameter(argc, argv);
+    std::optional<HostTarget> host;
+    try {
+        host = ParseHostTarget(argc, argv, nullptr);
+        // XSCREENSAVER_WINDOW alone names the window of a saver run, not of the dialog.
+        if (host || !IsConfigurationRun(parameter))
+            host = ParseHostTarget(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    } catch (const std::invalid_argument &error) {
+        std::fprintf(stderr, "caromb: %s\n", error.what());
+        return 2;
+    }
 
     if (!haveDisplay()) {
         std::fprintf(stderr, "caromb: no display to show a window on (DISPLAY is not set)\n");
-        return 0;
+        return host ? 1 : 0;
     }
+
+    // Taken before any window exists and held until the process ends; a host's runs
+    // take none.
+    InstanceLock lock;
+    if (!host && lock.acquire() == InstanceLock::Outcome::HeldElsewhere)
+        return 0;
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("caromb"));
     QApplication::setApplicationDisplayName(QStringLiteral("Caromba"));
-    Application &app = App();
+    if (host)
+        return RunHosted(*host);
 
     std::unique_ptr<QWidget> mainForm;
-    QPointer<TScrn> saver;
     if (IsConfigurationRun(parameter)) {
         auto setup = std::make_unique<TSetup>();
         Setup = setup.get();
@@ -53,7 +92,6 @@ int CarombMain(int argc, char **argv)
     } else {
         auto scrn = std::make_unique<TScrn>();
         Scrn = scrn.get();
-        saver = scrn.get();
         mainForm = std::move(scrn);
     }
 
@@ -69,6 +107,6 @@ int CarombMain(int argc, char **argv)
         QCoreApplication::quit();
     });
 
-    app.Run(*mainForm);
+    App().Run(*mainForm);
     return 0;
 }

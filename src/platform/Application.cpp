@@ -70,10 +70,26 @@ void Application::ShowException(const std::exception &error)
     box.exec();
 }
 
+namespace {
+// Ends the application when the main form goes away. Qt's own rule waits for the last
+// visible window, and a host's foreign window counts as one.
+class MainFormWatch : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !static_cast<QWidget *>(watched)->isVisible())
+            QCoreApplication::quit();
+        return false;
+    }
+};
+} // namespace
+
 int Application::Run(QWidget &mainForm)
 {
-    mainForm.setAttribute(Qt::WA_QuitOnClose, true);
+    MainFormWatch watch;
+    mainForm.installEventFilter(&watch);
     mainForm.show();
     QApplication::exec();
+    mainForm.removeEventFilter(&watch);
     return 0;
 }

@@ -136,11 +136,12 @@ void TScrn::FormActivate()
     LastMouseY = -1;
     App().SetOnIdle([this](bool &done) { AppIdle(done); });
 
-    if (QWindow *window = windowHandle())
-        window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
-    raise();
-
-    HideCursor();
+    if (!hosted_) {
+        if (QWindow *window = windowHandle())
+            window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
+        raise();
+        HideCursor();
+    }
 
     const int width = ScreenSize().width();
     Panel2()->move(width - Panel2()->width(), Panel2()->y());
@@ -154,8 +155,10 @@ void TScrn::FormActivate()
     if (!isVisible())
         show();
 
-    grabMouse();
-    grabKeyboard();
+    if (!hosted_) {
+        grabMouse();
+        grabKeyboard();
+    }
 }
 
 void TScrn::AppIdle(bool &)
@@ -194,15 +197,18 @@ void TScrn::FormMouseMove(int x, int y)
 void TScrn::StopSaver()
 {
     App().SetOnIdle({});
-    releaseMouse();
-    releaseKeyboard();
+    if (!hosted_) {
+        releaseMouse();
+        releaseKeyboard();
+    }
     close();
 }
 
 void TScrn::FormClose()
 {
     App().SetOnIdle({});
-    RestoreCursor();
+    if (!hosted_)
+        RestoreCursor();
 }
 
 void TScrn::repaintChanged()
@@ -237,7 +243,8 @@ bool TScrn::event(QEvent *event)
 void TScrn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    activateWindow();
+    if (!hosted_)
+        activateWindow();
     // Without a window manager no activation may ever come; the first one must not wait.
     QCoreApplication::postEvent(this, new QEvent(ActivateEvent));
 }
@@ -256,18 +263,23 @@ void TScrn::paintEvent(QPaintEvent *event)
     }
 }
 
+// Inside a host the input is the host's: it decides when the saver ends.
 void TScrn::keyPressEvent(QKeyEvent *)
 {
-    FormKeyDown();
+    if (!hosted_)
+        FormKeyDown();
 }
 
 void TScrn::mousePressEvent(QMouseEvent *)
 {
-    FormMouseDown();
+    if (!hosted_)
+        FormMouseDown();
 }
 
 void TScrn::mouseMoveEvent(QMouseEvent *event)
 {
+    if (hosted_)
+        return;
     const QPoint at = event->position().toPoint();
     FormMouseMove(at.x(), at.y());
 }

@@ -41,6 +41,11 @@ public:
     void StopSaver();
     void FormClose();
 
+    // Inside a host's window the host owns input, cursor and stacking: the saver takes
+    // none of them and does not stop on input.
+    void SetHosted(bool hosted) { hosted_ = hosted; }
+    bool Hosted() const { return hosted_; }
+
     QFrame *Panel1() const;
     QFrame *Panel2() const;
     QFrame *Panel3() const;
@@ -66,6 +71,7 @@ private:
     Bitmap image1_;
     Bitmap image2_;
     WindowSurface surface_;
+    bool hosted_ = false;
 };
 
 // The cursor counter rules of the saver window's module.

@@ -1,0 +1,100 @@
+"""caromb inside a host's window: -window-id and XSCREENSAVER_WINDOW draw into that window
+only, the host keeps input and cursor, and the saver ends on SIGTERM and when the window
+goes away."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+from xcursor import cursor_visible
+from xsession import XTestCase, wait_exit, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class HostWindowTest(XTestCase):
+    def make_window(self, x, y, width, height):
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "xwindow.py"), str(x), str(y),
+                                 str(width), str(height)], env=self.x.env, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, text=True)
+        self.x.processes.append(proc)
+        return proc, int(proc.stdout.readline())
+
+    def coloured_share(self, shot, geometry):
+        """The share of pixels in a part of a screenshot that are neither black nor grey."""
+        out = self.x.run("convert", shot, "-crop", geometry, "+repage", "-colorspace", "HSL",
+                         "-channel", "G", "-separate", "-threshold", "20%", "-format",
+                         "%[fx:mean]", "info:").stdout
+        return float(out)
+
+    def test_draws_into_the_window_and_nowhere_else(self):
+        host, window = self.make_window(100, 100, 320, 240)
+        before = self.x.screenshot()
+        for form in (str(window), hex(window)):
+            with self.subTest(window_id=form):
+                proc = self.x.start("-window-id", form)
+                # Balls of the saver (the fallback pictures are teal and aqua) show inside.
+                self.assertTrue(wait_until(lambda: self.coloured_share(
+                    self.x.screenshot(), "320x240+100+100") > 0.01, timeout=15),
+                    "nothing drawn in the host window")
+                shot = self.x.screenshot()
+                # Outside the window the screen is as it was.
+                for geometry in ("1024x100+0+0", "100x768+0+0", "604x768+420+0", "1024x428+0+340"):
+                    diff = self.x.run("compare", "-metric", "AE", "-crop", geometry, before, shot,
+                                      "null:", check=False).stderr
+                    self.assertEqual(float(diff.split()[0]), 0.0, geometry)
+                # The host keeps input and the cursor: keys and movements change nothing.
+                self.x.xdotool("mousemove", "200", "200")
+                self.x.xdotool("mousemove", "260", "260")
+                self.x.xdotool("click", "1")
+                self.x.xdotool("key", "a")
+                self.assertIsNone(wait_exit(proc, timeout=1.0))
+                self.assertTrue(cursor_visible(self.x.display))
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(wait_exit(proc), 0)
+
+    def test_small_previews_and_several_copies_run(self):
+        _, small = self.make_window(0, 0, 160, 120)
+        _, preview = self.make_window(200, 0, 320, 240)
+        env_run = subprocess.Popen([os.environ.get("CAROMB", "caromb"), "-root"],
+                                   env=dict(self.x.env, XSCREENSAVER_WINDOW=hex(small)),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.x.processes.append(env_run)
+        preview_run = self.x.start("-window-id", str(preview))
+        saver_run = self.x.start("/s")
+        time.sleep(3)
+        for proc in (env_run, preview_run, saver_run):
+            self.assertIsNone(proc.poll(), proc.args)
+        shot = self.x.screenshot()
+        # The full-screen saver covers both; stop it and look at the previews.
+        saver_run.send_signal(signal.SIGUSR1)
+        self.assertEqual(wait_exit(saver_run), 0)
+        self.assertTrue(wait_until(lambda: self.coloured_share(
+            self.x.screenshot(), "160x120+0+0") > 0.01, timeout=10))
+        del shot
+        for proc in (env_run, preview_run):
+            proc.send_signal(signal.SIGTERM)
+            self.assertEqual(wait_exit(proc), 0)
+
+    def test_ends_when_the_window_goes_away(self):
+        host, window = self.make_window(0, 0, 320, 240)
+        proc = self.x.start("-window-id", str(window))
+        time.sleep(2)
+        self.assertIsNone(proc.poll())
+        host.stdin.close()  # the host destroys its window
+        self.assertEqual(wait_exit(proc, timeout=10), 0)
+
+    def test_a_bad_window_id_is_a_clear_error(self):
+        for args, code in ((("-window-id", "xyz"), 2), (("-window-id",), 2),
+                           (("-window-id", "0x7ffffff0"), 1)):
+            with self.subTest(args=args):
+                proc = self.x.start(*args)
+                self.assertEqual(wait_exit(proc), code)
+                self.assertIn(b"caromb:", proc.stderr.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
