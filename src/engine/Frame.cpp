@@ -1,3 +1,125 @@
 #include "engine/Engine.h"
 
-void StepFrame() {}
+#include "core/Numeric.h"
+#include "core/Random.h"
+#include "core/SaverWindow.h"
+#include "core/State.h"
+#include "engine/DayClock.h"
+#include "platform/MemoryContext.h"
+#include "platform/Region.h"
+#include "platform/WindowContext.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr long double PeriodsPerDay = 8640.0L;
+constexpr int SquareSize = 16;
+constexpr long double Edge = 0.0L;
+constexpr long double FrictionFactor = 0.0001L;
+constexpr long double GravityFactor = 0.005L;
+constexpr QRgb Black = 0xFF000000u;
+
+enum Mode { Normal = 0, Spotty = 2, Checkers = 3 };
+
+// No speed that settings within the dialog's ranges give comes near this; beyond it a
+// ball would cross the whole 16-bit coordinate space in one frame. Settings from a
+// hand-edited profile (negative masses, friction far beyond its range) could otherwise
+// drive a velocity past every bound, or to no number at all, and with it the position.
+constexpr long double MaxSpeed = 65536.0L;
+
+void HoldSpeed(Real48 &velocity)
+{
+    const long double v = velocity;
+    if (std::isnan(v))
+        velocity = 0.0L;
+    else if (v > MaxSpeed)
+        velocity = MaxSpeed;
+    else if (v < -MaxSpeed)
+        velocity = -MaxSpeed;
+}
+
+QRect Screen()
+{
+    return QRect(0, 0, ScreenWidth, ScreenHeight);
+}
+
+// The ball's disc; right and bottom are rounded sums, not sums of rounded values.
+Region BallRegion(int i)
+{
+    return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
+                           Round(BallY[i] + BallDiameter[i]));
+}
+
+void CheckersStep()
+{
+    WindowContext dc(Scrn->Surface());
+    MemoryContext memory(dc);
+    // The picture changes half-way through every ten-second period of the day.
+    const int n = Round(DayFraction() * PeriodsPerDay);
+    const int k = n % 2 + 1;
+    memory.select(BallBitmap[k]);
+    const int x = SquareSize * Random(ScreenWidth / SquareSize);
+    const int y = SquareSize * Random(ScreenHeight / SquareSize);
+    dc.selectClip(Region::Rect(x, y, x + SquareSize, y + SquareSize));
+    dc.blit(Screen(), memory, QPoint(0, 0));
+}
+
+void BallStep(int i)
+{
+    const int j = 3 - i;
+    WindowContext dc(Scrn->Surface());
+    MemoryContext memory(dc);
+    memory.select(BallBitmap[i]);
+
+    HoldSpeed(BallVX[i]);
+    HoldSpeed(BallVY[i]);
+
+    const long double d = BallDiameter[i];
+    {
+        const long double x = BallX[i], vx = BallVX[i];
+        if (!(x + vx > Edge && (x + d) + vx < ScreenWidth))
+            BallVX[i] = -vx;
+    }
+    {
+        const long double y = BallY[i], vy = BallVY[i];
+        if (!(y + vy > Edge && (y + d) + vy < ScreenHeight))
+            BallVY[i] = -vy;
+    }
+
+    BallX[i] = BallX[i] + BallVX[i];
+    BallY[i] = BallY[i] + BallVY[i];
+
+    BallVX[i] = BallVX[i] - BallVX[i] * (SaverSettings.Friction * FrictionFactor);
+    BallVY[i] = BallVY[i] - BallVY[i] * (SaverSettings.Friction * FrictionFactor);
+    BallVY[i] = BallVY[i] + SaverSettings.Gravity * GravityFactor;
+
+    if (SaverSettings.Mode == Spotty) {
+        const int r = Round(BallDiameter[i]);
+        BallX[i] = Random(ScreenWidth - r - 1) + 1;
+        BallY[i] = Random(ScreenHeight - r - 1) + 1;
+    }
+
+    const Region ball = BallRegion(i);
+    if (SaverSettings.Mode == Normal) {
+        const Region background = Region::Rect(Screen()).subtracted(ball).subtracted(BallRegion(j));
+        dc.fill(background, Black);
+    }
+    dc.selectClip(ball);
+    dc.blit(Screen(), memory, QPoint(0, 0));
+}
+
+} // namespace
+
+void StepFrame()
+{
+    if (SaverSettings.Mode == Checkers) {
+        CheckersStep();
+        return;
+    }
+    CollideBalls();
+    BallStep(1);
+    BallStep(2);
+    UpdateProgress();
+}

@@ -1,3 +1,124 @@
 #include "engine/Engine.h"
 
-void InitScene() {}
+#include "core/Numeric.h"
+#include "core/Random.h"
+#include "core/SaverWindow.h"
+#include "core/State.h"
+#include "platform/BitmapFile.h"
+#include "platform/ScreenMetrics.h"
+#include "settings/Settings.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QString>
+
+namespace
+{
+
+constexpr int SizeStep = 50;
+constexpr long double MassReferenceDiameter = 50.0L;
+constexpr int NoticeColumnWidth = 200;
+constexpr int NoticeRowHeight = 16;
+
+struct BallBackdrop {
+    const std::string &fileName;
+    QRgb fallbackColour;
+    const char *notice;
+};
+
+void RandomStart(int i, int half)
+{
+    BallDiameter[i] = (Random(4) + 1) * SizeStep;
+    BallMass[i] = BallDiameter[i] / MassReferenceDiameter;
+    BallMass[i] = BallMass[i] * (BallMass[i] * BallMass[i]);
+    const long double d = BallDiameter[i];
+    BallX[i] = (i - 1) * half + 1 + Random(Round(half - d - 1));
+    BallY[i] = 1 + Random(Round(ScreenHeight - d - 1));
+    BallVX[i] = Random(2) + 1;
+    BallVY[i] = Random(2) + 1;
+    if (Random(2) == 0)
+        BallVX[i] = -BallVX[i];
+    if (Random(2) == 0)
+        BallVY[i] = -BallVY[i];
+}
+
+void StartFromSettings(int i, std::int16_t size, std::int16_t mass, std::int16_t posX,
+                       std::int16_t posY, std::int16_t velX, std::int16_t velY)
+{
+    BallDiameter[i] = static_cast<long double>(size) * SizeStep;
+    BallMass[i] = mass;
+    BallX[i] = posX - BallDiameter[i] / 2.0L;
+    BallY[i] = posY - BallDiameter[i] / 2.0L;
+    BallVX[i] = velX;
+    BallVY[i] = velY;
+}
+
+// The notice picture of a ball whose file cannot be opened: the colour, and the notice in
+// a grid over it, rows outer and columns inner, so that a notice wider than its cell is
+// covered at its end by the next one.
+void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
+{
+    b.setSize(ScreenWidth, ScreenHeight);
+    b.fillRect(QRect(0, 0, ScreenWidth, ScreenHeight), backdrop.fallbackColour);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12); // 9 points at 96 dots an inch
+    // Plain pixels, as the old system drew its fonts, so the notice reads the same anywhere.
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QRgb textColour = QGuiApplication::palette().color(QPalette::WindowText).rgb();
+    const QString notice = QString::fromLatin1(backdrop.notice);
+    for (int r = 0; r <= ScreenHeight / NoticeRowHeight; ++r)
+        for (int c = 0; c <= ScreenWidth / NoticeColumnWidth; ++c)
+            b.drawText(QPoint(NoticeColumnWidth * c, NoticeRowHeight * r), notice, font, textColour,
+                       backdrop.fallbackColour);
+}
+
+// Lays the ball's picture side by side over a screen-sized bitmap, columns outer and rows
+// inner, into the ball's picture holder; the notice picture where the file cannot be
+// opened. A file that opens but cannot be read ends the set-up with its error.
+void BuildBackdrop(int ball, const BallBackdrop &backdrop)
+{
+    Bitmap &holder = Scrn->ImagePicture(ball);
+    Bitmap b;
+    try {
+        b = LoadBitmapFile(backdrop.fileName);
+    } catch (const BitmapOpenError &) {
+        PaintFallback(b, backdrop);
+        holder = b;
+        return;
+    }
+    holder = b;
+    const int tw = holder.width(), th = holder.height();
+    const QRect s(0, 0, tw, th);
+    b.setSize(ScreenWidth, ScreenHeight);
+    for (int a = 0; a <= (ScreenWidth - 1) / tw; ++a)
+        for (int row = 0; row <= (ScreenHeight - 1) / th; ++row)
+            b.copyRect(QPoint(a * tw, row * th), holder, s);
+    holder = b;
+}
+
+} // namespace
+
+void InitScene()
+{
+    Randomize();
+    if (!TestMode)
+        LoadSettings();
+    const QSize screen = ScreenSize();
+    ScreenWidth = static_cast<std::int16_t>(screen.width());
+    ScreenHeight = static_cast<std::int16_t>(screen.height());
+
+    const int half = ScreenWidth / 2;
+    RandomStart(1, half);
+    RandomStart(2, half);
+    const SaverSettingsRecord &s = SaverSettings;
+    if (!s.Rand1)
+        StartFromSettings(1, s.Size1, s.Mass1, s.PosX1, s.PosY1, s.VelX1, s.VelY1);
+    if (!s.Rand2)
+        StartFromSettings(2, s.Size2, s.Mass2, s.PosX2, s.PosY2, s.VelX2, s.VelY2);
+
+    BuildBackdrop(1, {s.BMP1, qRgb(0, 128, 128), "BMP1 not found or not specified..."});
+    BuildBackdrop(2, {s.BMP2, qRgb(0, 255, 255), "BMP2 not found or not specified..."});
+    BallBitmap[1] = &Scrn->ImagePicture(1);
+    BallBitmap[2] = &Scrn->ImagePicture(2);
+}

@@ -1,0 +1,18 @@
+#include "engine/DayClock.h"
+
+namespace
+{
+std::optional<QTime> fixedTime;
+constexpr long double MsecsPerDay = 86400000.0L;
+} // namespace
+
+void SetFixedTimeOfDay(std::optional<QTime> time)
+{
+    fixedTime = time;
+}
+
+long double DayFraction()
+{
+    const QTime now = fixedTime ? *fixedTime : QTime::currentTime();
+    return now.msecsSinceStartOfDay() / MsecsPerDay;
+}
