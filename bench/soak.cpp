@@ -51,7 +51,7 @@ void ChooseSettings()
 {
     SaverSettings = {};
     SaverSettings.Size1 = 4;
-    SaverSettings.Size2 = 3;
+    SaverSettings.Size2 = 4;
     SaverSettings.Mass1 = 8;
     SaverSettings.Mass2 = 3;
     SaverSettings.PosX1 = 300;
@@ -95,12 +95,15 @@ int main(int argc, char **argv)
 
     constexpr long warmUp = 1000;
     long rssAtWarmUp = 0, rssLow = std::numeric_limits<long>::max(), rssHigh = 0;
-    long contacts = 0, firstBad = -1;
+    long contacts = 0, lateContacts = 0, firstBad = -1;
+    const long lateFrom = frames - frames / 10;
     long double lowX = 1e30L, highX = -1e30L, lowY = 1e30L, highY = -1e30L, topSpeed = 0;
     const auto start = std::chrono::steady_clock::now();
     for (long frame = 1; frame <= frames; ++frame) {
-        if (BallsTouchNext())
+        if (BallsTouchNext()) {
             ++contacts;
+            lateContacts += frame > lateFrom;
+        }
         StepFrame();
         window.Surface().takeChanged();
         if (!Finite()) {
@@ -129,8 +132,8 @@ int main(int argc, char **argv)
     std::printf("frames          %ld at %dx%d, mode 0, gravity %d, friction %d\n", frames, width,
                 height, SaverSettings.Gravity, SaverSettings.Friction);
     std::printf("time            %.1f s, %.1f us a frame\n", seconds, seconds * 1e6 / frames);
-    std::printf("contact frames  %ld (one in %.0f)\n", contacts,
-                contacts ? double(frames) / contacts : 0.0);
+    std::printf("contact frames  %ld (one in %.0f), %ld in the last tenth\n", contacts,
+                contacts ? double(frames) / contacts : 0.0, lateContacts);
     std::printf("field covered   x %.3Lf .. %.3Lf, y %.3Lf .. %.3Lf, top speed %.3Lf\n", lowX,
                 highX, lowY, highY, topSpeed);
     std::printf("resident KiB    %ld after %ld frames, %ld .. %ld sampled, %ld at the end\n",

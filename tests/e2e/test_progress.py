@@ -53,12 +53,16 @@ class ProgressPanels(XTestCase):
         r, g, b = pixel
         return g - r > 60 and b - r > 60  # teal (0,128,128) or aqua (0,255,255)
 
+    def shows_ball(self, pixels):
+        # The notice texts stand in black on the ball's picture; most of it is colour.
+        return sum(self.ball_coloured(p) for p in pixels) > len(pixels) // 2
+
     def test_panels_show_the_numbers_above_the_balls(self):
         proc = self.x.start("/s")
         # The balls show once frames run: teal in ball 1 just below Panel1.
         below_panel1 = (40, 60, 40, 20)
-        self.assertTrue(wait_until(lambda: all(
-            self.ball_coloured(p) for p in self.crop(self.x.screenshot(), below_panel1, "b1")),
+        self.assertTrue(wait_until(
+            lambda: self.shows_ball(self.crop(self.x.screenshot(), below_panel1, "b1")),
             timeout=20), "ball 1 never appeared")
         time.sleep(1.0)  # a second of frames drawn under the panels
         shot = self.x.screenshot()
@@ -75,7 +79,7 @@ class ProgressPanels(XTestCase):
 
         # Ball 2 lies under Panel3 too: aqua right below it.
         below_panel3 = (PANEL3[0] + 60, 40, 30, 20)
-        self.assertTrue(all(self.ball_coloured(p) for p in self.crop(shot, below_panel3, "b2")))
+        self.assertTrue(self.shows_ball(self.crop(shot, below_panel3, "b2")))
 
         # The labels hold this run's numbers, not the form's placeholder: the four
         # velocities (0.00) look alike and differ from ball 1's centre (60.00, 50.00).
