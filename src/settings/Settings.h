@@ -2,17 +2,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+class ProfileStore;
 
 // Reads every field of SaverSettings from CONTROL.INI, the current values as defaults.
 void LoadSettings();
 
-// Writes every field of SaverSettings to CONTROL.INI; throws when a write is refused.
+// Writes every field of SaverSettings to CONTROL.INI; throws ProfileWriteError when a write
+// is refused, after the keys before it were written.
 void SaveSettings();
 
 // Uses this file instead of the user's CONTROL.INI (the headless renderer's --profile),
 // or the user's own again with std::nullopt.
 void SetControlIniPath(std::optional<std::string> path);
 
-// Applies one key's text to SaverSettings as LoadSettings reads it; false for a key
-// that is not one of the settings.
+// Applies one key's text to SaverSettings as LoadSettings reads it from a "key=text" line;
+// false for a key that is not one of the settings. Keys match without regard to case.
 bool SetSettingFromText(const std::string &key, const std::string &text);
+
+// LoadSettings and SaveSettings through a given profile; fileName names it in the error.
+void LoadSettingsFrom(const ProfileStore &profile);
+void SaveSettingsTo(ProfileStore &profile, const std::string &fileName);

@@ -1,0 +1,73 @@
+#include "platform/ProfileFd.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+ProfileFd::ProfileFd(ProfileFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ProfileFd &ProfileFd::operator=(ProfileFd &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+ProfileFd::~ProfileFd()
+{
+    close();
+}
+
+bool ProfileFd::close()
+{
+    if (fd_ < 0)
+        return true;
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+std::optional<std::string> ReadProfileContent(int fd)
+{
+    struct stat st {
+    };
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > ProfileFileMax)
+        return std::nullopt;
+    std::string content;
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t length = 0;
+    for (;;) {
+        // One byte more than the file's size, so that growth since fstat is noticed.
+        if (content.size() - length < 1)
+            content.resize(std::min(content.size() * 2 + 4096, ProfileFileMax + 1));
+        const ssize_t n = read(fd, content.data() + length, content.size() - length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        length += static_cast<std::size_t>(n);
+        if (length > ProfileFileMax)
+            return std::nullopt;
+    }
+    content.resize(length);
+    return content;
+}
+
+bool WriteProfileContent(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ProfileStore.h"
+
+#include <string>
+
+// A profile file on disk, our stand-in for the old private profile functions. It holds only
+// the file's name: every read and every write goes to the file itself, so two programs (or
+// two objects) see each other's writes at once.
+//
+// Reading takes no lock: writes replace the file whole, so a reader sees the old file or the
+// new one. A write locks the file, reads it, changes one line (or adds one) and replaces it
+// atomically, keeping every other byte, the permission bits and a symbolic link. A bare name
+// is created on first write, with its directory.
+class ProfileFile final : public ProfileStore
+{
+public:
+    explicit ProfileFile(std::string name) : name_(std::move(name)) {}
+
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const override;
+    bool writeString(std::string_view section, std::string_view key,
+                     std::string_view value) override;
+
+private:
+    std::string name_;
+};

@@ -1,0 +1,56 @@
+#include "platform/ProfileLock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr auto LockTimeout = std::chrono::seconds(10);
+
+// Waits for the flock until the deadline, polling so that a stuck holder cannot hang us.
+bool LockUntil(int fd, Clock::time_point deadline)
+{
+    auto pause = std::chrono::microseconds(50);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ProfileLock::acquire(const std::string &path)
+{
+    const auto deadline = Clock::now() + LockTimeout;
+    for (;;) {
+        ProfileFd fd(
+            open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
+        struct stat locked {
+        };
+        if (!fd || fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
+            !LockUntil(fd.get(), deadline))
+            return false;
+        struct stat current {
+        };
+        if (lstat(path.c_str(), &current) == 0 && current.st_dev == locked.st_dev &&
+            current.st_ino == locked.st_ino) {
+            fd_ = std::move(fd);
+            mode_ = locked.st_mode & 07777;
+            return true;
+        }
+        if (Clock::now() >= deadline)
+            return false;
+    }
+}

@@ -1,0 +1,89 @@
+#include "platform/ProfileReplace.h"
+
+#include "platform/ProfileFd.h"
+#include "platform/ProfilePath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+struct DirCloser {
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+
+// A temporary file that is removed unless it was renamed into place.
+class TempFile
+{
+public:
+    TempFile(std::string path, ProfileFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+    ~TempFile()
+    {
+        fd_.close();
+        if (!renamed_)
+            unlink(path_.c_str());
+    }
+
+    int fd() const { return fd_.get(); }
+    bool close() { return fd_.close(); }
+    bool renameTo(const std::string &target)
+    {
+        renamed_ = rename(path_.c_str(), target.c_str()) == 0;
+        return renamed_;
+    }
+
+private:
+    std::string path_;
+    ProfileFd fd_;
+    bool renamed_ = false;
+};
+
+// fsync, where a file system that cannot sync (EINVAL) is no failure of ours.
+bool Sync(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL;
+}
+
+void RemoveStaleTemps(const std::string &directory, const std::string &prefix)
+{
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+    if (!dir)
+        return;
+    while (const dirent *entry = readdir(dir.get())) {
+        if (std::string_view(entry->d_name).starts_with(prefix))
+            unlinkat(dirfd(dir.get()), entry->d_name, 0);
+    }
+}
+
+} // namespace
+
+bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode)
+{
+    const std::string directory = ProfileDirectoryOf(path);
+    const std::string base = path.substr(path.rfind('/') + 1);
+    const std::string prefix = "." + base + ".caromb-tmp-";
+    RemoveStaleTemps(directory, prefix);
+
+    // Opened first, so that nothing can keep the new file from being synced once it is in place.
+    const ProfileFd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        return false;
+    std::string name = directory + "/" + prefix + "XXXXXX";
+    ProfileFd fd(mkostemp(name.data(), O_CLOEXEC));
+    if (!fd)
+        return false;
+    TempFile temp(name, std::move(fd));
+    if (!WriteProfileContent(temp.fd(), content) || fchmod(temp.fd(), mode) != 0 ||
+        !Sync(temp.fd()) || !temp.close() || !temp.renameTo(path))
+        return false;
+    return Sync(dir.get());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// Replaces the file at path with content so that the file is always either wholly old or
+// wholly new, even across a crash or a power cut: a temporary file in the same directory,
+// written and synced, renamed over the file, and the directory synced. The new file gets
+// the given permission bits. The caller holds the file's ProfileLock, so temporary files
+// left by a writer that died are removed here. False when anything fails; the file is then
+// unchanged.
+bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode);

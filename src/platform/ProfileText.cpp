@@ -1,0 +1,228 @@
+#include "platform/ProfileText.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool HasLineBreakOrNul(std::string_view s)
+{
+    return s.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+bool HasEnclosingQuotes(std::string_view s)
+{
+    return s.size() >= 2 && IsQuote(s.front()) && s.back() == s.front();
+}
+
+// Cuts s to at most max bytes; a UTF-8 sequence that the cut would split goes whole.
+std::string_view CutUtf8(std::string_view s, std::size_t max)
+{
+    if (s.size() <= max)
+        return s;
+    std::size_t cut = max;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if ((byte(cut) & 0xC0) == 0x80) {
+        for (std::size_t i = cut; i-- > 0 && cut - i <= 3;) {
+            if ((byte(i) & 0xC0) == 0x80)
+                continue;
+            if (byte(i) >= 0xC0) {
+                const std::size_t length = byte(i) >= 0xF0 ? 4 : byte(i) >= 0xE0 ? 3 : 2;
+                if (i + length > cut)
+                    cut = i;
+            }
+            break;
+        }
+    }
+    return s.substr(0, cut);
+}
+
+struct Line {
+    std::size_t begin; // first byte of the content
+    std::size_t end;   // one past the content, before the line ending
+    std::size_t next;  // first byte of the next line
+    bool terminated;   // false for a last line without a line ending
+};
+
+// Calls visit(line, content) for every line, in order, until visit returns false.
+template <typename Visit> void ForEachLine(std::string_view text, Visit visit)
+{
+    std::size_t pos = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    while (pos < text.size()) {
+        const std::size_t newline = text.find('\n', pos);
+        const bool terminated = newline != std::string_view::npos;
+        Line line{pos, terminated ? newline : text.size(), terminated ? newline + 1 : text.size(),
+                  terminated};
+        if (terminated && line.end > pos && text[line.end - 1] == '\r')
+            --line.end;
+        if (!visit(line, text.substr(line.begin, line.end - line.begin)))
+            return;
+        pos = line.next;
+    }
+}
+
+struct Entry {
+    enum class Kind { Blank, Comment, Section, Key, Other } kind;
+    std::string_view name;     // a section's or a key's name, trimmed
+    std::string_view rawValue; // a key's text after the first "="
+};
+
+Entry Classify(std::string_view content)
+{
+    const std::string_view t = Trim(content);
+    if (t.empty())
+        return {Entry::Kind::Blank, {}, {}};
+    if (t.front() == ';')
+        return {Entry::Kind::Comment, {}, {}};
+    if (t.front() == '[') {
+        const std::size_t close = t.rfind(']');
+        if (close != std::string_view::npos)
+            return {Entry::Kind::Section, Trim(t.substr(1, close - 1)), {}};
+    }
+    const std::size_t equals = t.find('=');
+    if (equals != std::string_view::npos)
+        return {Entry::Kind::Key, Trim(t.substr(0, equals)), t.substr(equals + 1)};
+    return {Entry::Kind::Other, {}, {}};
+}
+
+bool IsStorableKey(std::string_view key)
+{
+    const std::string_view k = Trim(key);
+    return !k.empty() && !HasLineBreakOrNul(k) && k.find('=') == std::string_view::npos &&
+           k.front() != ';' && k.front() != '[';
+}
+
+// The value as it goes after "=": quoted when its own blanks or quotes would be taken away
+// on reading, so that every accepted value reads back as it was written.
+std::string EncodedValue(std::string_view value)
+{
+    const bool quote = (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()))) ||
+                       HasEnclosingQuotes(value);
+    return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
+// The line ending of the file's first line; a file without one gets this system's.
+std::string_view LineEnding(std::string_view text)
+{
+    const std::size_t newline = text.find('\n');
+    return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n"
+                                                                                         : "\n";
+}
+
+} // namespace
+
+bool SameProfileName(std::string_view a, std::string_view b)
+{
+    a = Trim(a);
+    b = Trim(b);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::string ProfileValueText(std::string_view raw)
+{
+    std::string_view v = Trim(raw.substr(0, raw.find('\0')));
+    if (HasEnclosingQuotes(v))
+        v = v.substr(1, v.size() - 2);
+    return std::string(CutUtf8(v, ProfileValueMax));
+}
+
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key)
+{
+    std::optional<std::string> found;
+    bool inSection = false;
+    ForEachLine(text, [&](const Line &, std::string_view content) {
+        const Entry entry = Classify(content);
+        if (entry.kind == Entry::Kind::Section) {
+            if (inSection)
+                return false;
+            inSection = SameProfileName(entry.name, section);
+        } else if (inSection && entry.kind == Entry::Kind::Key &&
+                   SameProfileName(entry.name, key)) {
+            found = ProfileValueText(entry.rawValue);
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::optional<std::string> WithProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key, std::string_view value)
+{
+    if (HasLineBreakOrNul(section) || !IsStorableKey(key) || HasLineBreakOrNul(value))
+        return std::nullopt;
+    const std::string_view eol = LineEnding(text);
+    const std::string keyLine = std::string(Trim(key)) + "=" + EncodedValue(value);
+
+    bool inSection = false;
+    bool sectionFound = false;
+    std::optional<Line> replaced;
+    Line last{}; // the section's last line that is neither blank nor a comment
+    bool lastLineBlank = true;
+    ForEachLine(text, [&](const Line &line, std::string_view content) {
+        const Entry entry = Classify(content);
+        lastLineBlank = entry.kind == Entry::Kind::Blank;
+        if (entry.kind == Entry::Kind::Section) {
+            if (inSection)
+                return false;
+            inSection = sectionFound = SameProfileName(entry.name, section);
+        } else if (!inSection) {
+            return true;
+        } else if (entry.kind == Entry::Kind::Key && SameProfileName(entry.name, key)) {
+            replaced = line;
+            return false;
+        }
+        if (inSection && entry.kind != Entry::Kind::Blank && entry.kind != Entry::Kind::Comment)
+            last = line;
+        return true;
+    });
+
+    std::string out;
+    out.reserve(text.size() + keyLine.size() + section.size() + 8);
+    if (replaced) {
+        out.append(text.substr(0, replaced->begin)).append(keyLine);
+        out.append(text.substr(replaced->end));
+    } else if (sectionFound) {
+        out.append(text.substr(0, last.next));
+        if (!last.terminated)
+            out.append(eol);
+        out.append(keyLine).append(eol).append(text.substr(last.next));
+    } else {
+        out.append(text);
+        if (!out.empty() && out.back() != '\n')
+            out.append(eol);
+        if (!lastLineBlank)
+            out.append(eol);
+        out.append("[").append(Trim(section)).append("]").append(eol);
+        out.append(keyLine).append(eol);
+    }
+    return out;
+}

@@ -1,0 +1,367 @@
+#include "settings/Settings.h"
+
+#include "core/State.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProfileText.h"
+#include "settings/ProfileWriteError.h"
+
+#include "../profile/ProfileTestFiles.h"
+#include "SettingsTestKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using profile_test::Fixture;
+using profile_test::ReadFile;
+using profile_test::WriteFile;
+
+namespace
+{
+
+using settings_test::Keys;
+const std::string &Section = settings_test::Header;
+
+class SettingsTest : public profile_test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetControlIniPath(file().string());
+        SaverSettings = {};
+    }
+    void TearDown() override
+    {
+        SetControlIniPath(std::nullopt);
+        SaverSettings = {};
+        TempDirTest::TearDown();
+    }
+
+    fs::path file() const { return dir() / "CONTROL.INI"; }
+
+    // Loads the settings from a file with our section holding just this line.
+    void LoadLine(const std::string &line)
+    {
+        WriteFile(file(), "[other]\r\nSize1=9\r\n" + Section + "\r\n" + line + "\r\n");
+        LoadSettings();
+    }
+};
+
+struct IntegerCase {
+    std::string text;
+    std::optional<std::int16_t> expected; // nothing: the field keeps its value
+};
+
+// Read from the file and applied from text (the renderer's --set) alike.
+TEST_F(SettingsTest, IntegerTexts)
+{
+    const IntegerCase cases[] = {
+        {"0x1F", 31},         {"0X1f", 31},
+        {"$1F", 31},          {"$1f", 31},
+        {"-$A", -10},         {"+$A", 10},
+        {"  42", 42},         {"\t-7", -7},
+        {"0x0000001F", 31},   {"\"12\"", 12},
+        {"12abc", {}},        {"1e3", {}},
+        {"-0x5", {}},         {"", {}},
+        {"- 5", {}},          {"$", {}},
+        {"0x", {}},           {"+", {}},
+        {"3.0", {}},          {"0x-1", {}},
+        {"70000", 4464},      {"65535", -1},
+        {"32768", -32768},    {"-32769", 32767},
+        {"2147483647", -1},   {"-2147483648", 0},
+        {"2147483648", {}},   {"-2147483649", {}},
+        {"$FFFFFFFF", -1},    {"-$FFFFFFFF", 1},
+        {"$7FFFFFFF", -1},    {"$100000000", {}},
+        {"$000000000001", 1}, {"99999999999999999999", {}},
+    };
+    constexpr std::int16_t Before = 77;
+    for (const IntegerCase &c : cases) {
+        SaverSettings.Mass2 = Before;
+        LoadLine("Mass2=" + c.text);
+        EXPECT_EQ(SaverSettings.Mass2, c.expected.value_or(Before)) << "file: " << c.text;
+
+        SaverSettings.Mass2 = Before;
+        EXPECT_TRUE(SetSettingFromText("Mass2", c.text));
+        EXPECT_EQ(SaverSettings.Mass2, c.expected.value_or(Before)) << "text: " << c.text;
+    }
+}
+
+TEST_F(SettingsTest, BooleanTexts)
+{
+    const struct {
+        std::string text;
+        std::optional<bool> expected;
+    } cases[] = {
+        {"1", true},    {"2", true},     {"-1", true}, {"0", false},
+        {"0x0", false}, {"65536", true}, // the whole integer counts, not its low 16 bits
+        {"yes", {}},    {"true", {}},    {"", {}},
+    };
+    for (const auto &c : cases) {
+        for (const bool before : {false, true}) {
+            SaverSettings.Rand2 = before;
+            LoadLine("Rand2=" + c.text);
+            EXPECT_EQ(SaverSettings.Rand2, c.expected.value_or(before)) << c.text;
+
+            SaverSettings.ShowProgress = before;
+            EXPECT_TRUE(SetSettingFromText("showprogress", c.text));
+            EXPECT_EQ(SaverSettings.ShowProgress, c.expected.value_or(before)) << c.text;
+        }
+    }
+}
+
+TEST_F(SettingsTest, EmptyPathEmptiesAbsentPathKeeps)
+{
+    const struct {
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"BMP1=", ""},
+        {"Size1=3", "old.bmp"},
+        {"bmp1 = \" /pics/a b.bmp \"", " /pics/a b.bmp "},
+        {"BMP1=" + std::string(300, 'p'), std::string(255, 'p')},
+    };
+    for (const auto &c : cases) {
+        SaverSettings.BMP1 = "old.bmp";
+        LoadLine(c.line);
+        EXPECT_EQ(SaverSettings.BMP1, c.expected) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, WithoutTheSectionNothingChanges)
+{
+    WriteFile(file(), Fixture("windows-user.ini"));
+    SaverSettings = {"a.bmp", "b.bmp", 3,  4,  5,     6,     7, 8, 3,    9,
+                     10,      11,      12, 13, false, false, 5, 6, true, 2};
+    const SaverSettingsRecord before = SaverSettings;
+    LoadSettings();
+    EXPECT_EQ(SaverSettings, before);
+
+    fs::remove(file());
+    LoadSettings();
+    EXPECT_EQ(SaverSettings, before);
+}
+
+TEST_F(SettingsTest, FreshSaveWritesTheTwentyKeysInOrder)
+{
+    SaveSettings();
+    EXPECT_EQ(ReadFile(file()), Section + "\nBMP1=\nBMP2=\nSize1=2\nMass1=8\nPosX1=51\nPosY1=51\n"
+                                          "VelX1=0\nVelY1=0\nSize2=1\nMass2=1\nPosX2=500\n"
+                                          "PosY2=325\nVelX2=-5\nVelY2=-4\nRand1=1\nRand2=1\n"
+                                          "Gravity=0\nFriction=0\nShowProgress=0\nMode=0\n");
+}
+
+TEST_F(SettingsTest, SaveThenLoadGivesBackEveryField)
+{
+    const std::string longPath = "/home/ünïcode/" + std::string(255 - 16, 'x');
+    ASSERT_EQ(longPath.size(), 255u);
+    const SaverSettingsRecord records[] = {
+        {longPath, "", 4,  9999, -3,    32767, -10, 10, 1,    1,
+         -32768,   0,  10, -10,  false, true,  10,  10, true, 3},
+        {" spaced name.bmp ",
+         "'quoted'",
+         -1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         true,
+         false,
+         -5,
+         -6,
+         false,
+         -1},
+        {"C:\\WINDOWS\\CARS.BMP",
+         "=;[x]",
+         2,
+         8,
+         51,
+         51,
+         0,
+         0,
+         1,
+         1,
+         500,
+         325,
+         -5,
+         -4,
+         true,
+         true,
+         0,
+         0,
+         false,
+         0},
+    };
+    for (const SaverSettingsRecord &record : records) {
+        SaverSettings = record;
+        SaveSettings();
+        SaverSettings = {};
+        LoadSettings();
+        EXPECT_EQ(SaverSettings, record) << record.BMP1;
+    }
+}
+
+// A CONTROL.INI as a Windows user has it: other savers' and programs' sections, comments, odd
+// spacing, CRLF endings. Saving touches our section only.
+TEST_F(SettingsTest, SaveKeepsEveryByteOutsideOurSection)
+{
+    for (const std::string name : {"windows-user.ini", "hand-edited.ini"}) {
+        const std::string original = Fixture(name);
+        WriteFile(file(), original);
+        SaverSettings = {};
+        LoadSettings();
+        SaverSettings.Mass1 = 1234;
+        const SaverSettingsRecord saved = SaverSettings;
+        SaveSettings();
+
+        const std::string after = ReadFile(file());
+        const std::size_t begin = original.find(Section);
+        if (begin == std::string::npos) {
+            // A new section: the old text stays whole, ended and followed by a blank line.
+            EXPECT_EQ(after.substr(0, original.size()), original) << name;
+            EXPECT_EQ(after.substr(original.size(), 4 + Section.size()), "\r\n\r\n" + Section);
+        } else {
+            const std::size_t end = original.find("\r\n  [", begin);
+            const std::string tail = original.substr(end);
+            EXPECT_EQ(after.substr(0, begin), original.substr(0, begin)) << name;
+            ASSERT_GE(after.size(), tail.size());
+            EXPECT_EQ(after.substr(after.size() - tail.size()), tail) << name;
+        }
+        EXPECT_EQ(after.find("\n\n"), std::string::npos) << "a bare LF in a CRLF file";
+        SaverSettings = {};
+        LoadSettings();
+        EXPECT_EQ(SaverSettings, saved) << name;
+    }
+}
+
+TEST_F(SettingsTest, HandEditedFileLoadsAsTheOldFunctionsReadIt)
+{
+    WriteFile(file(), Fixture("hand-edited.ini"));
+    LoadSettings();
+    SaverSettingsRecord expected;
+    expected.BMP1 = "C:\\WINDOWS\\CARS.BMP";
+    expected.Size1 = 3;
+    expected.Mode = 2; // the first of two Mode keys
+    EXPECT_EQ(SaverSettings, expected);
+
+    SaveSettings();
+    const std::string after = ReadFile(file());
+    // Known keys keep their place; the new ones follow the section's last key.
+    EXPECT_NE(after.find(Section + "\r\n; set up by hand, after the dialog\r\n"
+                                   "BMP1=C:\\WINDOWS\\CARS.BMP\r\nSize1=3\r\nMode=2\r\nMode=1\r\n"
+                                   "Unknown=kept\r\nBMP2=\r\nMass1=8\r\n"),
+              std::string::npos)
+        << after;
+}
+
+// Refuses at a chosen key and writes the others to the real file.
+class RefusingProfile : public ProfileStore
+{
+public:
+    RefusingProfile(ProfileFile &file, std::string refused) : file_(file), refused_(refused) {}
+
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const override
+    {
+        return file_.readString(section, key, fallback);
+    }
+    bool writeString(std::string_view section, std::string_view key,
+                     std::string_view value) override
+    {
+        calls.emplace_back(key);
+        return key != refused_ && file_.writeString(section, key, value);
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    ProfileFile &file_;
+    std::string refused_;
+};
+
+TEST_F(SettingsTest, RefusedWriteStopsAtThatKey)
+{
+    for (const std::size_t refusedAt : {0u, 2u, 15u, 19u}) {
+        fs::remove(file());
+        ProfileFile real(file());
+        RefusingProfile refusing(real, Keys[refusedAt]);
+        try {
+            SaveSettingsTo(refusing, "CONTROL.INI");
+            ADD_FAILURE() << "no error for " << Keys[refusedAt];
+        } catch (const ProfileWriteError &error) {
+            EXPECT_STREQ(error.what(), "Unable to write to CONTROL.INI");
+        }
+        EXPECT_EQ(refusing.calls,
+                  std::vector<std::string>(Keys.begin(), Keys.begin() + refusedAt + 1));
+        const std::string content = ReadFile(file());
+        for (std::size_t i = 0; i < Keys.size(); ++i)
+            EXPECT_EQ(FindProfileValue(content, settings_test::Section, Keys[i]).has_value(),
+                      i < refusedAt)
+                << Keys[i] << " with " << Keys[refusedAt] << " refused";
+    }
+}
+
+TEST_F(SettingsTest, UnwritableFileGivesTheErrorWithTheFileName)
+{
+    // Root writes where permission bits forbid it, so a directory stands in the file's place.
+    const struct {
+        std::optional<std::string> override;
+        fs::path blocked;
+        std::string message;
+    } cases[] = {
+        {std::nullopt, dir() / "config" / "caromb" / "CONTROL.INI",
+         "Unable to write to CONTROL.INI"},
+        {(dir() / "render.ini").string(), dir() / "render.ini",
+         "Unable to write to " + (dir() / "render.ini").string()},
+    };
+    for (const auto &c : cases) {
+        SetControlIniPath(c.override);
+        fs::create_directories(c.blocked);
+        try {
+            SaveSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_TRUE(fs::is_empty(c.blocked));
+    }
+}
+
+TEST_F(SettingsTest, SettingFromTextMatchesKeysWithoutCase)
+{
+    EXPECT_TRUE(SetSettingFromText("bmp2", "  /pics/b.bmp "));
+    EXPECT_EQ(SaverSettings.BMP2, "/pics/b.bmp");
+    EXPECT_TRUE(SetSettingFromText("VELX1", "-3"));
+    EXPECT_EQ(SaverSettings.VelX1, -3);
+    EXPECT_TRUE(SetSettingFromText(" mode ", "3"));
+    EXPECT_EQ(SaverSettings.Mode, 3);
+
+    const SaverSettingsRecord before = SaverSettings;
+    for (const std::string unknown : {"", "Size", "Size3", "BMP1=x", "PWProtected"})
+        EXPECT_FALSE(SetSettingFromText(unknown, "1")) << unknown;
+    EXPECT_EQ(SaverSettings, before);
+}
+
+TEST_F(SettingsTest, ARelativeProfilePathIsNotTheUsersFile)
+{
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir());
+    SetControlIniPath("render.ini");
+    SaveSettings();
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::exists(dir() / "render.ini"));
+    EXPECT_FALSE(fs::exists(dir() / "config"));
+}
+
+} // namespace
