@@ -20,6 +20,39 @@ std::uint64_t Square(std::int64_t v)
     return m * m;
 }
 
+// The least x in lo .. hi for which inside holds, where it holds for hi and for every x
+// from the answer on. The search starts at hint, the previous row's answer, and gallops
+// from there, so that neighbouring rows of an ellipse cost a few tests each.
+template <typename Inside>
+std::int64_t FirstInside(const Inside &inside, std::int64_t lo, std::int64_t hi, std::int64_t hint)
+{
+    hint = std::clamp(hint, lo, hi);
+    std::int64_t step = 1;
+    if (inside(hint)) {
+        hi = hint;
+        while (hi - step >= lo && inside(hi - step)) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = std::max(lo, hi - step + 1);
+    } else {
+        lo = hint + 1;
+        while (lo + step < hi && !inside(lo + step)) {
+            lo += step + 1;
+            step *= 2;
+        }
+        hi = std::min(hi, lo + step);
+    }
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (inside(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 enum class Operation { Intersect, Subtract, Unite };
 
 void IntersectRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
@@ -184,23 +217,17 @@ Region Region::Ellipse(int left, int top, int right, int bottom)
     const std::int64_t centre = FloorHalf(l + r - 1);
     const std::int64_t yFrom = std::max<std::int64_t>(t, -Limit);
     const std::int64_t yTo = std::min<std::int64_t>(b, Limit);
+    std::int64_t first = centre;
     for (std::int64_t y = yFrom; y < yTo; ++y) {
         const Wide bound = w2 * (h2 - Square(2 * y + 1 - t - b));
         const auto inside = [&](std::int64_t x) { return Square(2 * x + 1 - l - r) * h2 <= bound; };
         if (!inside(centre))
             continue;
-        std::int64_t lo = l, hi = centre;
-        while (lo < hi) {
-            const std::int64_t mid = lo + (hi - lo) / 2;
-            if (inside(mid))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
+        first = FirstInside(inside, l, centre, first);
         // Rows are symmetric: x belongs exactly when l + r - 1 - x does.
         builder.beginBand(int(y), int(y + 1));
-        builder.addSpan(int(std::max<std::int64_t>(lo, -Limit)),
-                        int(std::min<std::int64_t>(l + r - lo, Limit)));
+        builder.addSpan(int(std::max<std::int64_t>(first, -Limit)),
+                        int(std::min<std::int64_t>(l + r - first, Limit)));
     }
     return builder.finish();
 }
