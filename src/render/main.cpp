@@ -140,8 +140,6 @@ int Render(const RenderOptions &options)
     return 0;
 }
 
-} // namespace
-
 // Qt's notes about what the offscreen platform cannot do (grabs, size hints) would bury
 // the renderer's own messages.
 void DropQtNotes(QtMsgType type, const QMessageLogContext &, const QString &message)
