@@ -2,6 +2,7 @@
 and ends on input or on a stop signal; a second copy ends at once; the configuration
 run shows the setup dialog."""
 
+import os
 import signal
 import time
 import unittest
@@ -10,7 +11,28 @@ from xcursor import cursor_visible
 from xsession import XTestCase, wait_exit, wait_until
 
 
+# Both balls rest far outside the field, so that the whole screen stays black.
+BALLS_AWAY = """[Screen Saver.Velkins' Caromba]
+Rand1=0
+PosX1=-20000
+PosY1=-20000
+VelX1=0
+VelY1=0
+Rand2=0
+PosX2=-20000
+PosY2=20000
+VelX2=0
+VelY2=0
+"""
+
+
 class SaverWindowTest(XTestCase):
+    def setUp(self):
+        super().setUp()
+        os.makedirs(os.path.dirname(self.x.config_path()))
+        with open(self.x.config_path(), "w") as f:
+            f.write(BALLS_AWAY)
+
     def start_saver(self, *args):
         proc = self.x.start(*(args or ("/s",)))
         self.assertIsNotNone(self.x.window_titled("Caromba"), "no saver window")
@@ -64,6 +86,28 @@ class SaverWindowTest(XTestCase):
         self.assertIsNone(wait_exit(proc, timeout=1.0), "saver ended on a small movement")
         self.x.xdotool("mousemove_relative", "--", "5", "-45")  # 3 px from the reference point
         self.assertEqual(wait_exit(proc), 0)
+
+    def test_a_broken_bitmap_is_reported_and_the_window_stays_black(self):
+        broken = os.path.join(self.x.home, "broken.bmp")
+        with open(broken, "wb") as f:
+            f.write(b"BM this is no bitmap at all" * 10)
+        with open(self.x.config_path(), "a") as f:
+            f.write(f"BMP1={broken}\n")
+        self.x.xdotool("mousemove", "400", "300")
+        proc = self.x.start("/s")
+        self.assertTrue(wait_until(lambda: len(self.x.run(
+            "xdotool", "search", "--name", "^Caromba$", check=False).stdout.split()) >= 2),
+            "no error box beside the saver window")
+        time.sleep(0.5)
+        self.assertTrue(cursor_visible(self.x.display))
+        self.x.xdotool("key", "Return")  # closes the error box
+        time.sleep(0.5)
+        self.assertIsNone(proc.poll())
+        shot = self.x.screenshot()
+        self.assertEqual(self.x.mean(shot), 0.0)
+        self.x.xdotool("key", "a")
+        self.assertEqual(wait_exit(proc), 0)
+        self.assertIn(b"broken.bmp", proc.stderr.read())
 
     def test_a_second_copy_ends_at_once(self):
         first = self.start_saver()
