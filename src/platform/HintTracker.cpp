@@ -1,0 +1,89 @@
+#include "platform/HintTracker.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
+#include <QWidget>
+
+HintTracker &Hints()
+{
+    static HintTracker *tracker = new HintTracker; // lives until the process ends
+    return *tracker;
+}
+
+HintTracker::HintTracker()
+{
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &HintTracker::Update);
+    qApp->installEventFilter(this);
+}
+
+QString HintTracker::ShortHint(const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString HintTracker::LongHint(const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+QWidget *HintTracker::HintControl(QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && widget->window() != modal && !modal->isAncestorOf(widget))
+        return nullptr;
+    while (widget && !widget->isEnabled() && !qobject_cast<QLabel *>(widget) && !widget->isWindow())
+        widget = widget->parentWidget();
+    for (; widget; widget = widget->parentWidget()) {
+        if (!widget->property(HintProperty).toString().isEmpty())
+            return widget;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QWidget *HintTracker::HintControlAt(const QPoint &globalPos)
+{
+    return HintControl(QApplication::widgetAt(globalPos));
+}
+
+void HintTracker::Update()
+{
+    const QWidget *control = HintControlAt(QCursor::pos());
+    const QString hint = control ? LongHint(control->property(HintProperty).toString()) : QString();
+    if (hint == hint_)
+        return;
+    hint_ = hint;
+    if (onHint_) {
+        Handler handler = onHint_; // the handler may replace itself
+        handler();
+    }
+}
+
+bool HintTracker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    const QWidget *control = HintControl(widget);
+    if (!control)
+        return false; // Qt's own tooltips, as in the file dialog
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString tip = ShortHint(control->property(HintProperty).toString());
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, widget);
+    }
+    return true;
+}
