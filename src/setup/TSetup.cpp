@@ -1,10 +1,329 @@
 #include "setup/TSetup.h"
 
+#include "core/State.h"
+#include "platform/Application.h"
+#include "platform/HintTracker.h"
+#include "platform/Modal.h"
+#include "platform/ScreenMetrics.h"
+#include "saver/TScrn.h"
+#include "settings/Settings.h"
+#include "setup/OpenDialogStart.h"
+#include "setup/TAboutForm.h"
 #include "ui_setup.h"
 
-TSetup::TSetup(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TSetup>())
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <cstdint>
+#include <vector>
+
+namespace
 {
-    ui_->setupUi(this);
+// Asks for the first activation where no window manager hands one out.
+constexpr QEvent::Type ActivateEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+// A handler run from the event loop: an error that escapes it goes to the standard report.
+template <typename F> auto guarded(F handler)
+{
+    return [handler](auto &&...) { Guarded(handler); };
 }
 
-TSetup::~TSetup() = default;
+// The value a number control stands for, within its bounds even while a number typed
+// into it is not yet clamped; a field keeps its low 16 bits.
+std::int16_t numberOf(const SpinEdit &control)
+{
+    return static_cast<std::int16_t>(control.CheckValue(control.Value()));
+}
+
+// Paths are stored as UTF-8 of at most 255 bytes, never cut inside a character.
+std::string pathOf(const QLineEdit &edit)
+{
+    QByteArray bytes = edit.text().toUtf8();
+    if (bytes.size() > 255) {
+        qsizetype end = 255;
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        bytes.truncate(end);
+    }
+    return bytes.toStdString();
+}
+} // namespace
+
+TSetup::TSetup(QWidget *parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(441, 353);
+    setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(12);
+    setFont(arial);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    setPalette(black);
+
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setFileMode(QFileDialog::AnyFile);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+
+    arrangeTabOrder();
+    ui_->BMP1->installEventFilter(this);
+    ui_->BMP2->installEventFilter(this);
+    connect(ui_->Random1, &QCheckBox::toggled, this, guarded([this] { Random1Click(); }));
+    connect(ui_->Random2, &QCheckBox::toggled, this, guarded([this] { Random2Click(); }));
+    connect(ui_->Size1, &SpinEdit::Change, this, guarded([this] { Size1Change(); }));
+    connect(ui_->Size2, &SpinEdit::Change, this, guarded([this] { Size2Change(); }));
+    connect(ui_->TestButton, &QPushButton::clicked, this, guarded([this] { TestButtonClick(); }));
+    connect(ui_->OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
+    connect(ui_->CancelButton, &QPushButton::clicked, this,
+            guarded([this] { CancelButtonClick(); }));
+    connect(ui_->AboutButton, &QPushButton::clicked, this, guarded([this] { AboutButtonClick(); }));
+    FormCreate();
+}
+
+TSetup::~TSetup()
+{
+    Hints().SetOnHint({});
+}
+
+void TSetup::arrangeTabOrder()
+{
+    std::vector<QWidget *> order{ui_->BMP1,  ui_->BMP2,     ui_->Random1, ui_->Size1,
+                                 ui_->Mass1, ui_->xPos1,    ui_->yPos1,   ui_->xVel1,
+                                 ui_->yVel1, ui_->Progress, ui_->Gravity, ui_->Friction};
+    for (QRadioButton *item : ui_->Mode->Buttons())
+        order.push_back(item);
+    order.insert(order.end(),
+                 {ui_->Random2, ui_->Size2, ui_->Mass2, ui_->xPos2, ui_->yPos2, ui_->xVel2,
+                  ui_->yVel2, ui_->OKButton, ui_->CancelButton, ui_->TestButton, ui_->AboutButton});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TSetup::FormCreate()
+{
+    Hints().SetOnHint([this] { DisplayHint(); });
+    FirstActivation = true;
+}
+
+void TSetup::FormActivate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    LoadSettings();
+    Fill();
+
+    // The sizes as loaded, in the 16-bit arithmetic of the record; the values shown are
+    // not set again.
+    const QSize screen = ScreenSize();
+    const auto width = static_cast<std::int16_t>(screen.width());
+    const auto height = static_cast<std::int16_t>(screen.height());
+    auto radius = [](std::int16_t size) {
+        return static_cast<std::int16_t>(static_cast<std::int16_t>(size * 50) / 2);
+    };
+    setPositionBounds(*ui_->xPos1, *ui_->yPos1, radius(SaverSettings.Size1), width, height);
+    setPositionBounds(*ui_->xPos2, *ui_->yPos2, radius(SaverSettings.Size2), width, height);
+}
+
+void TSetup::setPositionBounds(SpinEdit &xPos, SpinEdit &yPos, int radius, int width, int height)
+{
+    // 16-bit results, as the record's arithmetic gives them.
+    xPos.setMinValue(static_cast<std::int16_t>(radius + 1));
+    xPos.setMaxValue(static_cast<std::int16_t>(width - radius));
+    yPos.setMinValue(static_cast<std::int16_t>(radius + 1));
+    yPos.setMaxValue(static_cast<std::int16_t>(height - radius));
+}
+
+void TSetup::Fill()
+{
+    const SaverSettingsRecord &s = SaverSettings;
+    ui_->BMP1->setText(QString::fromStdString(s.BMP1));
+    ui_->BMP2->setText(QString::fromStdString(s.BMP2));
+    ui_->Size1->setValue(s.Size1);
+    ui_->Mass1->setValue(s.Mass1);
+    ui_->xPos1->setValue(s.PosX1);
+    ui_->yPos1->setValue(s.PosY1);
+    ui_->xVel1->setValue(s.VelX1);
+    ui_->yVel1->setValue(s.VelY1);
+    ui_->Size2->setValue(s.Size2);
+    ui_->Mass2->setValue(s.Mass2);
+    ui_->xPos2->setValue(s.PosX2);
+    ui_->yPos2->setValue(s.PosY2);
+    ui_->xVel2->setValue(s.VelX2);
+    ui_->yVel2->setValue(s.VelY2);
+    ui_->Random1->setChecked(s.Rand1);
+    ui_->Random2->setChecked(s.Rand2);
+    ui_->Gravity->setValue(s.Gravity);
+    ui_->Friction->setValue(s.Friction);
+    ui_->Progress->setChecked(s.ShowProgress);
+    ui_->Mode->setItemIndex(s.Mode);
+}
+
+void TSetup::CopyOut()
+{
+    SaverSettingsRecord &s = SaverSettings;
+    s.BMP1 = pathOf(*ui_->BMP1);
+    s.BMP2 = pathOf(*ui_->BMP2);
+    s.Rand1 = ui_->Random1->isChecked();
+    s.Size1 = numberOf(*ui_->Size1);
+    s.Mass1 = numberOf(*ui_->Mass1);
+    s.PosX1 = numberOf(*ui_->xPos1);
+    s.PosY1 = numberOf(*ui_->yPos1);
+    s.VelX1 = numberOf(*ui_->xVel1);
+    s.VelY1 = numberOf(*ui_->yVel1);
+    s.Rand2 = ui_->Random2->isChecked();
+    s.Size2 = numberOf(*ui_->Size2);
+    s.Mass2 = numberOf(*ui_->Mass2);
+    s.PosX2 = numberOf(*ui_->xPos2);
+    s.PosY2 = numberOf(*ui_->yPos2);
+    s.VelX2 = numberOf(*ui_->xVel2);
+    s.VelY2 = numberOf(*ui_->yVel2);
+    s.Gravity = numberOf(*ui_->Gravity);
+    s.Friction = numberOf(*ui_->Friction);
+    s.ShowProgress = ui_->Progress->isChecked();
+    s.Mode = static_cast<std::int16_t>(ui_->Mode->ItemIndex());
+}
+
+void TSetup::Size1Change()
+{
+    sizeChanged(*ui_->Size1, *ui_->xPos1, *ui_->yPos1);
+}
+
+void TSetup::Size2Change()
+{
+    sizeChanged(*ui_->Size2, *ui_->xPos2, *ui_->yPos2);
+}
+
+void TSetup::sizeChanged(const SpinEdit &size, SpinEdit &xPos, SpinEdit &yPos)
+{
+    // The size as typed, not yet clamped; 32-bit arithmetic that wraps rather than overflows.
+    const auto diameter = static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * 50);
+    const std::int32_t radius = diameter / 2;
+    const QSize screen = ScreenSize();
+    xPos.setMinValue(radius + 1);
+    xPos.setMaxValue(screen.width() - radius);
+    yPos.setMinValue(radius + 1);
+    yPos.setMaxValue(screen.height() - radius);
+    xPos.setValue(xPos.Value());
+    yPos.setValue(yPos.Value());
+}
+
+void TSetup::Random1Click()
+{
+    randomClicked(ui_->Random1->isChecked(),
+                  {ui_->Size1, ui_->Mass1, ui_->xPos1, ui_->yPos1, ui_->xVel1, ui_->yVel1});
+}
+
+void TSetup::Random2Click()
+{
+    randomClicked(ui_->Random2->isChecked(),
+                  {ui_->Size2, ui_->Mass2, ui_->xPos2, ui_->yPos2, ui_->xVel2, ui_->yVel2});
+}
+
+void TSetup::randomClicked(bool checked, std::initializer_list<SpinEdit *> controls)
+{
+    const QPalette system = QApplication::palette();
+    const QColor colour = system.color(checked ? QPalette::Button : QPalette::Base);
+    for (SpinEdit *control : controls)
+        control->setEnabled(!checked);
+    for (SpinEdit *control : controls)
+        control->setColor(colour);
+}
+
+void TSetup::BMP1DblClick()
+{
+    browseBitmap(*ui_->BMP1);
+}
+
+void TSetup::BMP2DblClick()
+{
+    browseBitmap(*ui_->BMP2);
+}
+
+void TSetup::browseBitmap(QLineEdit &edit)
+{
+    const OpenDialogStart start = OpenDialogStartFor(edit.text());
+    QFileDialog &dialog = *openDialog_;
+    dialog.setNameFilters(BitmapFilters());
+    dialog.setDirectory(start.directory.isEmpty() ? QDir::currentPath() : start.directory);
+    dialog.selectFile(start.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        edit.setText(chosen.front());
+}
+
+void TSetup::TestButtonClick()
+{
+    CopyOut();
+    TestMode = true;
+    // Also when the run fails: later runs must read the settings again.
+    struct EndTest {
+        ~EndTest() { TestMode = false; }
+    } endTest;
+    auto scrn = std::make_unique<TScrn>();
+    Scrn = scrn.get();
+    scrn->setGeometry(-1000, -1000, 0, 0);
+    ShowModal(*scrn);
+    scrn.reset();
+    activateWindow();
+}
+
+void TSetup::OKButtonClick()
+{
+    CopyOut();
+    SaveSettings();
+    close();
+}
+
+void TSetup::CancelButtonClick()
+{
+    close();
+}
+
+void TSetup::AboutButtonClick()
+{
+    auto about = std::make_unique<TAboutForm>();
+    AboutForm = about.get();
+    ShowModal(*about);
+    about.reset();
+    activateWindow();
+}
+
+void TSetup::DisplayHint()
+{
+    ui_->Panel1->setText(Hints().Hint());
+}
+
+bool TSetup::event(QEvent *event)
+{
+    if (event->type() == ActivateEvent || event->type() == QEvent::WindowActivate)
+        Guarded([this] { FormActivate(); });
+    if (event->type() == ActivateEvent)
+        return true;
+    return QDialog::event(event);
+}
+
+void TSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QCoreApplication::postEvent(this, new QEvent(ActivateEvent));
+}
+
+bool TSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == ui_->BMP1)
+            Guarded([this] { BMP1DblClick(); });
+        else if (watched == ui_->BMP2)
+            Guarded([this] { BMP2DblClick(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}

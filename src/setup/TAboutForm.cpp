@@ -1,0 +1,60 @@
+#include "setup/TAboutForm.h"
+
+#include "ui_about.h"
+
+#include <QFont>
+
+namespace
+{
+QFont fontOf(const char *family, int pixels)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Black text on the window colour, also where the control is disabled.
+void paintBlack(QWidget &widget)
+{
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+    }
+    widget.setPalette(palette);
+}
+} // namespace
+
+TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TAboutForm>())
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(417, 429);
+    setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
+    ui_->ProgramName->setFont(fontOf("Times New Roman", 32));
+    ui_->Copyright->setFont(fontOf("Arial", 13));
+    ui_->Memo1->setFont(fontOf("Arial", 11));
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui_->ProgramName), static_cast<QWidget *>(ui_->Copyright),
+          static_cast<QWidget *>(ui_->Memo1)})
+        paintBlack(*widget);
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    FormCreate();
+    ui_->Button1->setFocus();
+}
+
+TAboutForm::~TAboutForm() = default;
+
+void TAboutForm::FormCreate()
+{
+    ui_->ProgramName->setText(QStringLiteral("Caromba 1.1"));
+    ui_->Copyright->setText(tr("No rights reserved: copy it, share it, enjoy it."));
+}
+
+void TAboutForm::Button1Click()
+{
+    close();
+}

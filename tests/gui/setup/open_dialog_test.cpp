@@ -1,0 +1,115 @@
+#include "SetupFixture.h"
+
+#include "setup/OpenDialogStart.h"
+
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLineEdit>
+
+namespace
+{
+
+struct StartCase {
+    const char *path, *directory, *fileName;
+};
+
+void PrintTo(const StartCase &c, std::ostream *out)
+{
+    *out << "path '" << c.path << "'";
+}
+
+class OpenDialogStartTest : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P(OpenDialogStartTest, StartsInTheDirectoryOfThePath)
+{
+    const OpenDialogStart start = OpenDialogStartFor(QString::fromUtf8(GetParam().path));
+    EXPECT_EQ(start.directory, QString::fromUtf8(GetParam().directory));
+    EXPECT_EQ(start.fileName, QString::fromUtf8(GetParam().fileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenDialogStartTest,
+                         ::testing::Values(StartCase{"", "", ""},
+                                           StartCase{"/pics/sky.bmp", "/pics", "sky.bmp"},
+                                           StartCase{"/sky.bmp", "/", "sky.bmp"},
+                                           StartCase{"sky.bmp", "", "sky.bmp"},
+                                           StartCase{"pics/sky.bmp", "pics", "sky.bmp"},
+                                           StartCase{"/a/b/", "/a/b", ""}));
+
+// A picture directory with bitmaps in both letter cases and files of other kinds.
+class BitmapDialogTest : public SetupTest
+{
+protected:
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        ASSERT_TRUE(pictures.isValid());
+        for (const char *name : {"sky.bmp", "SEA.BMP", "Sun.Bmp", "moon.png", "notes.txt"}) {
+            QFile file(pictures.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    // The names the dialog lists under the current filter, once its model has loaded.
+    static QStringList listed(QFileDialog &dialog)
+    {
+        auto *view = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        QStringList names;
+        for (int tries = 0; tries < 200 && names.isEmpty(); ++tries) {
+            idle(10);
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                names << view->model()->index(row, 0, root).data().toString();
+        }
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir pictures;
+};
+
+TEST_F(BitmapDialogTest, DoubleClickBrowsesFromTheEditsPathForBitmapsOfAnyLetterCase)
+{
+    open();
+    QLineEdit &bmp1 = control<QLineEdit>("BMP1");
+    bmp1.setText(pictures.filePath(QStringLiteral("sky.bmp")));
+    QString directory, fileName;
+    QStringList filters, bitmaps;
+    whenModal<QFileDialog>([&](QFileDialog &dialog) {
+        directory = dialog.directory().absolutePath();
+        fileName = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        filters = dialog.nameFilters();
+        bitmaps = listed(dialog);
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("SEA.BMP"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseDClick(&bmp1, Qt::LeftButton);
+    EXPECT_EQ(directory, QDir(pictures.path()).absolutePath());
+    EXPECT_EQ(fileName, QStringLiteral("sky.bmp"));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0], QStringLiteral("Bitmaps (*.BMP)"));
+    EXPECT_EQ(bitmaps, (QStringList{"SEA.BMP", "Sun.Bmp", "sky.bmp"}));
+    EXPECT_EQ(bmp1.text(), pictures.filePath(QStringLiteral("SEA.BMP")));
+}
+
+TEST_F(BitmapDialogTest, AnEmptyPathStartsInTheWorkingDirectoryAndCancelKeepsTheText)
+{
+    open();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pictures.path()));
+    QString directory, fileName;
+    whenModal<QFileDialog>([&](QFileDialog &dialog) {
+        directory = dialog.directory().absolutePath();
+        fileName = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        dialog.reject();
+    });
+    QTest::mouseDClick(&control("BMP2"), Qt::LeftButton);
+    QDir::setCurrent(before);
+    EXPECT_EQ(directory, QDir(pictures.path()).absolutePath());
+    EXPECT_EQ(fileName, QString());
+    EXPECT_EQ(control<QLineEdit>("BMP2").text(), QString());
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "SetupFixture.h"
+
+#include "platform/BitButton.h"
+#include "platform/RadioGroup.h"
+#include "saver/Messages.h"
+#include "saver/TScrn.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolTip>
+
+namespace
+{
+
+const char *const Ball1Controls[] = {"Size1", "Mass1", "xPos1", "yPos1", "xVel1", "yVel1"};
+const char *const Ball2Controls[] = {"Size2", "Mass2", "xPos2", "yPos2", "xVel2", "yVel2"};
+
+QColor systemColour(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(role);
+}
+
+struct Shown {
+    const char *name;
+    int value;
+    int min, max;
+};
+
+TEST_F(SetupTest, AFreshStartShowsTheDefaultsWithBothBallsRandomizedAndGreyedOut)
+{
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Caromba Setup"));
+    EXPECT_EQ(dialog->size(), QSize(441, 353));
+    const Shown shown[] = {
+        {"Size1", 2, 1, 4},      {"Mass1", 8, 1, 9999},  {"xPos1", 51, 51, 590},
+        {"yPos1", 51, 51, 430},  {"xVel1", 0, -10, 10},  {"yVel1", 0, -10, 10},
+        {"Size2", 1, 1, 4},      {"Mass2", 1, 1, 9999},  {"xPos2", 500, 26, 615},
+        {"yPos2", 325, 26, 455}, {"xVel2", -5, -10, 10}, {"yVel2", -4, -10, 10},
+        {"Gravity", 0, 0, 10},   {"Friction", 0, 0, 10},
+    };
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(spin(s.name).text(), QString::number(s.value));
+        EXPECT_EQ(spin(s.name).MinValue(), s.min);
+        EXPECT_EQ(spin(s.name).MaxValue(), s.max);
+    }
+    EXPECT_TRUE(control<QCheckBox>("Random1").isChecked());
+    EXPECT_TRUE(control<QCheckBox>("Random2").isChecked());
+    for (const char *name : Ball1Controls) {
+        EXPECT_FALSE(spin(name).isEnabled()) << name;
+        EXPECT_EQ(spin(name).Color(), systemColour(QPalette::Button)) << name;
+    }
+    for (const char *name : Ball2Controls) {
+        EXPECT_FALSE(spin(name).isEnabled()) << name;
+        EXPECT_EQ(spin(name).Color(), systemColour(QPalette::Button)) << name;
+    }
+    EXPECT_TRUE(spin("Gravity").isEnabled());
+    EXPECT_FALSE(control<QCheckBox>("Progress").isChecked());
+    EXPECT_EQ(control<RadioGroup>("Mode").ItemIndex(), 0);
+    EXPECT_EQ(control<QLineEdit>("BMP1").text(), QString());
+    EXPECT_EQ(control<QLabel>("Panel1").text(), QString());
+}
+
+TEST_F(SetupTest, TheSizeMovesThePositionBoundsAndClampsThePositions)
+{
+    writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\nPosY1=430\n");
+    open();
+    SpinEdit &yPos1 = spin("yPos1");
+    ASSERT_EQ(yPos1.text(), QStringLiteral("430"));
+    type(spin("Size1"), QStringLiteral("4"));
+    EXPECT_EQ(yPos1.text(), QStringLiteral("380"));
+    EXPECT_EQ(yPos1.MinValue(), 101);
+    EXPECT_EQ(yPos1.MaxValue(), 380);
+    EXPECT_EQ(spin("xPos1").MaxValue(), 540);
+    type(spin("Size1"), QStringLiteral("2"));
+    EXPECT_EQ(yPos1.MinValue(), 51);
+    EXPECT_EQ(yPos1.MaxValue(), 430);
+    EXPECT_EQ(yPos1.text(), QStringLiteral("380"));
+}
+
+TEST_F(SetupTest, ALoadedSizeOfOneLeavesALoadedPositionOutsideItsBoundsUntilFocusLeavesIt)
+{
+    writeIni("[Screen Saver.Velkins' Caromba]\nRand2=0\nSize2=1\nPosX2=5\nPosY2=470\n");
+    open();
+    SpinEdit &xPos2 = spin("xPos2");
+    EXPECT_EQ(xPos2.text(), QStringLiteral("5"));
+    EXPECT_EQ(spin("yPos2").text(), QStringLiteral("470"));
+    EXPECT_EQ(xPos2.MinValue(), 26);
+    EXPECT_EQ(xPos2.MaxValue(), 615);
+    xPos2.setFocus();
+    spin("yPos2").setFocus();
+    EXPECT_EQ(xPos2.text(), QStringLiteral("26"));
+    spin("Mass2").setFocus();
+    EXPECT_EQ(spin("yPos2").text(), QStringLiteral("455"));
+}
+
+TEST_F(SetupTest, RandomizeLocksAndGreysABallsControlsWithTheirValuesKept)
+{
+    open();
+    QCheckBox &random1 = control<QCheckBox>("Random1");
+    QTest::mouseClick(&random1, Qt::LeftButton);
+    ASSERT_FALSE(random1.isChecked());
+    for (const char *name : Ball1Controls) {
+        EXPECT_TRUE(spin(name).isEnabled()) << name;
+        EXPECT_EQ(spin(name).Color(), systemColour(QPalette::Base)) << name;
+        EXPECT_FALSE(spin("Size2").isEnabled()); // the other ball stays as it was
+    }
+    EXPECT_EQ(spin("Mass1").text(), QStringLiteral("8"));
+    random1.setChecked(true); // the program's change runs the handler too
+    for (const char *name : Ball1Controls) {
+        EXPECT_FALSE(spin(name).isEnabled()) << name;
+        EXPECT_EQ(spin(name).Color(), systemColour(QPalette::Button)) << name;
+    }
+    EXPECT_EQ(spin("Mass1").text(), QStringLiteral("8"));
+}
+
+TEST_F(SetupTest, TabVisitsTheEnabledControlsInOrder)
+{
+    writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\nMode=2\n");
+    open();
+    control("BMP1").setFocus();
+    QStringList visited;
+    for (int i = 0; i < 18; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        auto *item = qobject_cast<QRadioButton *>(focus);
+        visited << (item ? item->text() : focus->objectName());
+    }
+    EXPECT_EQ(visited,
+              (QStringList{"BMP2", "Random1", "Size1", "Mass1", "xPos1", "yPos1", "xVel1", "yVel1",
+                           "Progress", "Gravity", "Friction", "Spotty", "Random2", "OKButton",
+                           "CancelButton", "TestButton", "AboutButton", "BMP1"}));
+}
+
+TEST_F(SetupTest, AnEmptiedMassStoresItsLowBound)
+{
+    writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\nMass1=50\n");
+    open();
+    type(spin("Mass1"), QString());
+    ASSERT_EQ(spin("Mass1").text(), QString());
+    QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(readIni().contains("\nMass1=1\n"));
+}
+
+TEST_F(SetupTest, EnterWhileANumberIsTypedStoresItWithinItsBounds)
+{
+    writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\n");
+    open();
+    type(spin("xPos1"), QStringLiteral("9999"));
+    QTest::keyClick(&spin("xPos1"), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(SaverSettings.PosX1, 590);
+    EXPECT_TRUE(readIni().contains("\nPosX1=590\n"));
+}
+
+TEST_F(SetupTest, TestRunsTheValuesOnScreenAndCancelLeavesControlIniAsItWas)
+{
+    writeIni("; the user's own notes\n[Other]\nkeep=me\n\n"
+             "[Screen Saver.Velkins' Caromba]\nRand1=0\nMass1=8\nMode=1\n");
+    const QByteArray stored = readIni();
+    open();
+    QTest::mouseClick(&control("Random1"), Qt::LeftButton); // randomized again
+    QTest::mouseClick(&control("Random1"), Qt::LeftButton);
+    type(spin("Mass1"), QStringLiteral("77"));
+    QTest::mouseClick(control<RadioGroup>("Mode").Buttons()[3], Qt::LeftButton);
+
+    bool testMode = false;
+    SaverSettingsRecord used;
+    whenModal<TScrn>([&](TScrn &scrn) {
+        testMode = TestMode;
+        used = SaverSettings;
+        QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+    });
+    QTest::mouseClick(&control("TestButton"), Qt::LeftButton);
+
+    EXPECT_TRUE(testMode);
+    EXPECT_FALSE(TestMode);
+    EXPECT_EQ(used.Mass1, 77);
+    EXPECT_FALSE(used.Rand1);
+    EXPECT_EQ(used.Mode, 3);
+    EXPECT_EQ(static_cast<long double>(BallMass[1]), 77.0L); // the scene took them, unloaded
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(spin("Mass1").text(), QStringLiteral("77"));
+    EXPECT_EQ(control<RadioGroup>("Mode").ItemIndex(), 3);
+
+    QTest::mouseClick(&control("CancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(readIni(), stored);
+}
+
+TEST_F(SetupTest, EscPressesCancel)
+{
+    open();
+    type(spin("Gravity"), QStringLiteral("5"));
+    QTest::keyClick(&spin("Gravity"), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(QFile::exists(iniPath()));
+}
+
+TEST_F(SetupTest, ARefusedWriteReportsTheErrorAndKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("caromb/CONTROL.INI")));
+    open();
+    type(spin("Gravity"), QStringLiteral("7"));
+    QString reported;
+    whenModal<QMessageBox>([&](QMessageBox &box) {
+        reported = box.text();
+        box.accept();
+    });
+    QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    EXPECT_EQ(reported, QStringLiteral("Unable to write to CONTROL.INI."));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(spin("Gravity").text(), QStringLiteral("7"));
+    EXPECT_EQ(SaverSettings.Gravity, 7);
+}
+
+struct HintCase {
+    const char *under;
+    bool random2;
+    const char *status;
+};
+
+void PrintTo(const HintCase &c, std::ostream *out)
+{
+    *out << c.under << (c.random2 ? " disabled" : "");
+}
+
+class StatusPanelTest : public SetupTest, public ::testing::WithParamInterface<HintCase>
+{
+};
+
+TEST_P(StatusPanelTest, ShowsTheLongHintOfTheControlUnderThePointer)
+{
+    open();
+    control<QCheckBox>("Random2").setChecked(GetParam().random2);
+    QWidget &under = control(GetParam().under);
+    QCursor::setPos(control("Gravity").mapToGlobal(QPoint(4, 4))); // a hint to replace
+    idle();
+    // A point inside the widget that no child covers: the group box below its caption.
+    QCursor::setPos(under.mapToGlobal(QPoint(under.width() / 2, under.height() - 4)));
+    idle();
+    EXPECT_EQ(control<QLabel>("Panel1").text(), QString::fromUtf8(GetParam().status));
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), under.mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(&under, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, StatusPanelTest,
+    ::testing::Values(HintCase{"xVel2", false, "Ball #2's horizontal starting velocity..."},
+                      HintCase{"xVel2", true, ""}, HintCase{"Label13", false, ""},
+                      HintCase{"Ball2Box", false, ""},
+                      HintCase{"Mode", false, "Selects the mode of the screen saver..."}));
+
+} // namespace
