@@ -54,12 +54,12 @@ void ChooseSettings()
     SaverSettings.Size2 = 4;
     SaverSettings.Mass1 = 8;
     SaverSettings.Mass2 = 3;
-    SaverSettings.PosX1 = 300;
-    SaverSettings.PosY1 = 300;
+    SaverSettings.PosX1 = 900;
+    SaverSettings.PosY1 = 500;
     SaverSettings.VelX1 = 9;
     SaverSettings.VelY1 = -7;
-    SaverSettings.PosX2 = 1200;
-    SaverSettings.PosY2 = 500;
+    SaverSettings.PosX2 = 1010;
+    SaverSettings.PosY2 = 560;
     SaverSettings.VelX2 = -10;
     SaverSettings.VelY2 = 6;
     SaverSettings.Rand1 = false;

@@ -10,7 +10,8 @@ import unittest
 
 CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
 
-# Two of the largest balls in a 480 x 400 field, with gravity and friction.
+# Two of the largest balls in a 640 x 480 field, with gravity and friction: they meet
+# about once in forty frames.
 CROWDED = {
     "Size1": 4, "Mass1": 8, "PosX1": 110, "PosY1": 110, "VelX1": 7, "VelY1": 3,
     "Size2": 4, "Mass2": 3, "PosX2": 360, "PosY2": 280, "VelX2": -6, "VelY2": -9,
@@ -33,7 +34,7 @@ class SeededTrace(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def trace(self, seed, *settings, frames=4000, size="480x400"):
+    def trace(self, seed, *settings, frames=4000, size="640x480"):
         out = os.path.join(self.home, f"trace-{seed}-{len(os.listdir(self.home))}.txt")
         args = [CAROMB_RENDER, "--profile", self.profile, "--size", size,
                 "--frames", str(frames), "--seed", str(seed), "--trace", out]
@@ -44,9 +45,22 @@ class SeededTrace(unittest.TestCase):
         with open(out) as text:
             return text.read()
 
+    @staticmethod
+    def collisions(trace):
+        """Frames in which a horizontal velocity changed by more than friction: only a
+        collision does that (an edge only flips the sign)."""
+        keep = 1 - CROWDED["Friction"] * 0.0001
+        rows = [[float(v) for v in line.split()] for line in trace.splitlines()]
+        count = 0
+        for before, after in zip(rows, rows[1:]):
+            if any(abs(abs(after[k]) - abs(before[k]) * keep) > 1e-6 for k in (3, 7)):
+                count += 1
+        return count
+
     def test_same_settings_and_seed_give_the_same_trace(self):
         first = self.trace(5)
-        self.assertGreater(len(first.splitlines()), 1000)
+        self.assertEqual(len(first.splitlines()), 4001)  # the start and every frame
+        self.assertGreater(self.collisions(first), 50)
         self.assertEqual(self.trace(5), first)
 
     def test_random_starts_follow_the_seed(self):

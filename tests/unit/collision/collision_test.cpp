@@ -312,20 +312,18 @@ TEST(CollisionProperties, ConserveEnergyAndMomentumAndUndoThemselves)
     }
 }
 
-TEST(CollisionReproducibility, SameStateGivesTheSameBits)
+TEST(CollisionReproducibility, GivesTheSameBitsAsExactArithmetic)
 {
-    Place({120.25L, 131.5L, -3.7L, 1.3L, 17}, {50.5L, 60.125L, 2.9L, -0.6L, 4});
+    // The response evaluated in exact arithmetic with the same 48-bit stores gives these
+    // values; any processor or library that rounds differently shows here.
+    Place({120.25L, 131.5L, -3.7L, 1.3L, 17, 150}, {50.5L, 60.125L, 2.9L, -0.6L, 4, 100});
     CollisionResponse();
-    const long double first[] = {BallVX[1], BallVY[1], BallVX[2], BallVY[2]};
-    Place({120.25L, 131.5L, -3.7L, 1.3L, 17}, {50.5L, 60.125L, 2.9L, -0.6L, 4});
-    CollisionResponse();
-    EXPECT_EQ(BallVX[1], first[0]);
-    EXPECT_EQ(BallVY[1], first[1]);
-    EXPECT_EQ(BallVX[2], first[2]);
-    EXPECT_EQ(BallVY[2], first[3]);
-    // Every result is a stored 48-bit value.
-    for (long double v : first)
-        EXPECT_EQ(Real48::quantize(v), v);
+    EXPECT_EQ(BallVX[1], -0xb.4de947003p-2L);
+    EXPECT_EQ(BallVY[1], 0x8.c16fad83dp-2L);
+    EXPECT_EQ(BallVX[2], -0xd.06b5ee872p-4L);
+    EXPECT_EQ(BallVY[2], -0x8.c173dd0f9p-1L);
+    EXPECT_EQ(AngleOf(-3.7L, 1.3L), 0xb.3700f26c2p-2L);
+    EXPECT_EQ(AngleOf(2.9L, -0.6L), 0xc.2888a1018p-1L);
 }
 
 } // namespace
