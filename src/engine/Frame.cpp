@@ -45,11 +45,12 @@ QRect Screen()
     return QRect(0, 0, ScreenWidth, ScreenHeight);
 }
 
-// The ball's disc; right and bottom are rounded sums, not sums of rounded values.
+// The ball's disc; right and bottom are rounded sums, not sums of rounded values. Only
+// the part on the screen is ever drawn, so only that part is made.
 Region BallRegion(int i)
 {
     return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
-                           Round(BallY[i] + BallDiameter[i]));
+                           Round(BallY[i] + BallDiameter[i]), Screen());
 }
 
 void CheckersStep()

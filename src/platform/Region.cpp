@@ -205,6 +205,11 @@ Region Region::Rect(const QRect &rect)
 
 Region Region::Ellipse(int left, int top, int right, int bottom)
 {
+    return Ellipse(left, top, right, bottom, QRect(-Limit, -Limit, 2 * Limit, 2 * Limit));
+}
+
+Region Region::Ellipse(int left, int top, int right, int bottom, const QRect &clip)
+{
     const std::int64_t l = left, t = top, r = right, b = bottom;
     const std::int64_t w = r - l, h = b - t;
     Builder builder;
@@ -215,8 +220,11 @@ Region Region::Ellipse(int left, int top, int right, int bottom)
     // |dy| < h inside the rectangle, so the right side is never negative.
     const Wide w2 = Square(w), h2 = Square(h);
     const std::int64_t centre = FloorHalf(l + r - 1);
-    const std::int64_t yFrom = std::max<std::int64_t>(t, -Limit);
-    const std::int64_t yTo = std::min<std::int64_t>(b, Limit);
+    const QRect within = clip.intersected(QRect(-Limit, -Limit, 2 * Limit, 2 * Limit));
+    const std::int64_t xFrom = within.left(), xTo = std::int64_t(within.left()) + within.width();
+    const std::int64_t yFrom = std::max<std::int64_t>(t, within.top());
+    const std::int64_t yTo =
+        std::min<std::int64_t>(b, std::int64_t(within.top()) + within.height());
     std::int64_t first = centre;
     for (std::int64_t y = yFrom; y < yTo; ++y) {
         const Wide bound = w2 * (h2 - Square(2 * y + 1 - t - b));
@@ -226,8 +234,7 @@ Region Region::Ellipse(int left, int top, int right, int bottom)
         first = FirstInside(inside, l, centre, first);
         // Rows are symmetric: x belongs exactly when l + r - 1 - x does.
         builder.beginBand(int(y), int(y + 1));
-        builder.addSpan(int(std::max<std::int64_t>(first, -Limit)),
-                        int(std::min<std::int64_t>(l + r - first, Limit)));
+        builder.addSpan(int(std::max(first, xFrom)), int(std::min(l + r - first, xTo)));
     }
     return builder.finish();
 }

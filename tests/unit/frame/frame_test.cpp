@@ -1,0 +1,388 @@
+#include "core/Numeric.h"
+#include "core/Random.h"
+#include "core/State.h"
+#include "engine/DayClock.h"
+#include "engine/Engine.h"
+#include "platform/Bitmap.h"
+#include "platform/Region.h"
+#include "platform/ScreenMetrics.h"
+#include "saver/TScrn.h"
+
+#include <QTime>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr QRgb Black = 0xFF000000u;
+
+Bitmap Pattern(int width, int height, int seed)
+{
+    Bitmap bitmap;
+    bitmap.setSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.image().setPixel(x, y, qRgb(seed, (x * 3) % 256, (y * 5) % 256));
+    return bitmap;
+}
+
+std::int64_t PixelsIn(const QRegion &region)
+{
+    std::int64_t count = 0;
+    for (const QRect &r : region)
+        count += std::int64_t(r.width()) * r.height();
+    return count;
+}
+
+Region Disc(int i)
+{
+    return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
+                           Round(BallY[i] + BallDiameter[i]));
+}
+
+// A field with two patterned backdrops and the balls placed by each test.
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseScreen(640, 480); }
+    void TearDown() override { SetFixedTimeOfDay(std::nullopt); }
+
+    void UseScreen(int width, int height)
+    {
+        Scrn = &window_;
+        SaverSettings = SaverSettingsRecord();
+        ScreenWidth = std::int16_t(width);
+        ScreenHeight = std::int16_t(height);
+        backdrops_[0] = Pattern(width, height, 40);
+        backdrops_[1] = Pattern(width, height, 220);
+        BallBitmap[1] = &backdrops_[0];
+        BallBitmap[2] = &backdrops_[1];
+        window_.Surface().resize(width, height);
+        window_.Surface().image().fill(Black);
+        window_.Surface().coverage().reset(height);
+        window_.Surface().takeChanged();
+        // Ball 2 waits at rest far from ball 1, unless a test moves it.
+        Place(1, 100, 100, 0, 0, 50);
+        Place(2, width - 60, height - 60, 0, 0, 50);
+        RandSeed = 12345;
+    }
+
+    static void Place(int i, long double x, long double y, long double vx, long double vy,
+                      long double d)
+    {
+        BallX[i] = x;
+        BallY[i] = y;
+        BallVX[i] = vx;
+        BallVY[i] = vy;
+        BallDiameter[i] = d;
+        BallMass[i] = 1;
+    }
+
+    const QImage &Screen() { return window_.Surface().image(); }
+
+    TScrn window_;
+    Bitmap backdrops_[2];
+};
+
+struct Edge {
+    long double position, velocity;
+    long double afterVelocity, afterPosition;
+};
+
+class EdgeTest : public FrameTest, public ::testing::WithParamInterface<Edge>
+{
+};
+
+TEST_P(EdgeTest, ReflectsBeforeTheMoveOnBothAxes)
+{
+    const Edge e = GetParam();
+    for (const bool vertical : {false, true}) {
+        SetUp();
+        const long double other = 200;
+        if (vertical)
+            Place(1, other, e.position, 0, e.velocity, 50);
+        else
+            Place(1, e.position, other, e.velocity, 0, 50);
+        ScreenHeight = 640; // the same bounds on both axes
+        StepFrame();
+        EXPECT_EQ(vertical ? BallVY[1] : BallVX[1], e.afterVelocity) << vertical;
+        EXPECT_EQ(vertical ? BallY[1] : BallX[1], e.afterPosition) << vertical;
+        EXPECT_EQ(vertical ? BallX[1] : BallY[1], other);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest,
+                         ::testing::Values(Edge{1, -1, 1, 2}, Edge{2, -1, -1, 1},
+                                           Edge{589, 1, -1, 588}, Edge{588, 1, 1, 589},
+                                           Edge{0.5L, -0.5L, 0.5L, 1},
+                                           Edge{589.25L, 0.75L, -0.75L, 588.5L}));
+
+TEST_F(FrameTest, ABallBeyondAnEdgeSwingsThere)
+{
+    Place(1, -100, 100, 5, 0, 50);
+    for (int frame = 0; frame < 6; ++frame) {
+        StepFrame();
+        EXPECT_EQ(BallX[1], frame % 2 == 0 ? -105 : -100);
+        EXPECT_EQ(BallVX[1], frame % 2 == 0 ? -5 : 5);
+    }
+}
+
+struct Forces {
+    std::int16_t friction, gravity;
+    long double vx, vy;
+    long double afterVx, afterVy;
+};
+
+class ForcesTest : public FrameTest, public ::testing::WithParamInterface<Forces>
+{
+};
+
+TEST_P(ForcesTest, FrictionThenGravityAfterTheMove)
+{
+    const Forces f = GetParam();
+    SaverSettings.Friction = f.friction;
+    SaverSettings.Gravity = f.gravity;
+    Place(1, 300, 200, f.vx, f.vy, 50);
+    StepFrame();
+    EXPECT_EQ(BallX[1], Real48(300 + f.vx));
+    EXPECT_EQ(BallY[1], Real48(200 + f.vy));
+    EXPECT_EQ(BallVX[1], Real48(f.afterVx));
+    EXPECT_EQ(BallVY[1], Real48(f.afterVy));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForcesTest,
+    ::testing::Values(Forces{10, 0, 5, 0, 4.995L, 0}, Forces{10, 10, 0, 2, 0, 2.048L},
+                      Forces{0, 0, -3, 4, -3, 4}, Forces{0, 10, 0, 0, 0, 0.05L},
+                      // each step starts from the stored, rounded value
+                      Forces{3, 7, 0.1L, -0.3L, Real48(0.1L - 0.1L * (3 * 0.0001L)),
+                             Real48(Real48(-0.3L - -0.3L * (3 * 0.0001L)) + 7 * 0.005L)},
+                      Forces{0, -10, 0, 0, 0, -0.05L}));
+
+TEST_F(FrameTest, ABallAtRestStaysUnlessGravityPullsIt)
+{
+    StepFrame();
+    EXPECT_EQ(BallX[1], 100);
+    EXPECT_EQ(BallY[1], 100);
+    SaverSettings.Gravity = 10;
+    StepFrame();
+    StepFrame();
+    EXPECT_EQ(BallY[1], Real48(100.05L));
+}
+
+struct Checkers {
+    QTime time;
+    int picture;
+};
+
+class CheckersTest : public FrameTest, public ::testing::WithParamInterface<Checkers>
+{
+};
+
+TEST_P(CheckersTest, DrawsOneSquareOfThePictureOfTheTimeOfDay)
+{
+    SaverSettings.Mode = 3;
+    SetFixedTimeOfDay(GetParam().time);
+    Place(1, 100, 100, 3, 4, 50);
+    StepFrame();
+    EXPECT_EQ(BallX[1], 100); // nothing moves
+    EXPECT_EQ(BallVY[1], 4);
+    const QRegion changed = window_.Surface().takeChanged();
+    ASSERT_EQ(changed.rectCount(), 1);
+    const QRect square = changed.boundingRect();
+    EXPECT_EQ(square.size(), QSize(16, 16));
+    EXPECT_EQ(square.x() % 16, 0);
+    EXPECT_EQ(square.y() % 16, 0);
+    const QImage &picture = BallBitmap[GetParam().picture]->image();
+    EXPECT_EQ(Screen().copy(square), picture.copy(square));
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, CheckersTest,
+                         ::testing::Values(Checkers{QTime(12, 0, 3), 1},
+                                           Checkers{QTime(12, 0, 7), 2},
+                                           Checkers{QTime(12, 0, 16), 1},
+                                           Checkers{QTime(0, 0, 14, 999), 2},
+                                           Checkers{QTime(23, 59, 59, 999), 1}));
+
+TEST_F(FrameTest, CheckersFillTheGridAndNeverTheRowsBelowIt)
+{
+    for (const QSize size : {QSize(640, 480), QSize(800, 600)}) {
+        UseScreen(size.width(), size.height());
+        SaverSettings.Mode = 3;
+        SetFixedTimeOfDay(QTime(12, 0, 3));
+        for (int frame = 0; frame < 40000; ++frame)
+            StepFrame();
+        const int grid = size.height() / 16 * 16;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(Screen().pixel(x, y),
+                          y < grid ? backdrops_[0].image().pixel(x, y) : Black)
+                    << x << "," << y;
+    }
+}
+
+TEST_F(FrameTest, SpottyPlacesBallsOnWholePixelsInsideTheField)
+{
+    SaverSettings.Mode = 2;
+    Place(1, 100, 100, 2, 1, 50);
+    QPoint least(1000, 1000), most(-1, -1);
+    for (int frame = 0; frame < 5000; ++frame) {
+        StepFrame();
+        const QPoint at{int(BallX[1]), int(BallY[1])};
+        ASSERT_EQ(BallX[1], at.x());
+        ASSERT_EQ(BallY[1], at.y());
+        least = QPoint(std::min(least.x(), at.x()), std::min(least.y(), at.y()));
+        most = QPoint(std::max(most.x(), at.x()), std::max(most.y(), at.y()));
+    }
+    EXPECT_EQ(least, QPoint(1, 1));
+    EXPECT_EQ(most, QPoint(589, 429));
+}
+
+// After every Normal frame the screen holds the two discs and black, ball 2 on top, and
+// the frame reports what it changed without the rest of the screen.
+TEST_F(FrameTest, NormalLeavesExactlyTheTwoDiscs)
+{
+    Place(1, 100, 100, 3, 2, 200);
+    Place(2, 300, 150, -2, 1, 150);
+    std::int64_t mostChanged = 0;
+    Region before; // nothing is drawn before the first frame
+    for (int frame = 0; frame < 120; ++frame) {
+        StepFrame();
+        const Region one = Disc(1), two = Disc(2);
+        const QRegion changed = window_.Surface().takeChanged();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
+                                  : one.contains(x, y) ? backdrops_[0].image().pixel(x, y)
+                                                       : Black;
+                ASSERT_EQ(Screen().pixel(x, y), want) << frame << ": " << x << "," << y;
+            }
+        EXPECT_EQ(changed, before.united(one).united(two).toQRegion()) << frame;
+        before = one.united(two);
+        mostChanged = std::max(mostChanged, PixelsIn(changed));
+    }
+    EXPECT_LT(mostChanged, 640 * 480 / 3);
+}
+
+TEST_F(FrameTest, TrailsKeepWhatWasDrawnAndOtherModesDrawAsTrails)
+{
+    QImage trails;
+    for (const std::int16_t mode : {1, 5, 99, -1}) {
+        UseScreen(640, 480);
+        SaverSettings.Mode = mode;
+        Place(1, 100, 100, 3, 2, 100);
+        StepFrame();
+        const Region start = Disc(1);
+        for (int frame = 1; frame < 50; ++frame)
+            StepFrame();
+        if (mode == 1) {
+            trails = Screen().copy();
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 640; ++x) {
+                    if (start.contains(x, y)) {
+                        ASSERT_EQ(Screen().pixel(x, y), backdrops_[0].image().pixel(x, y));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(Screen(), trails) << mode;
+        EXPECT_EQ(BallX[1], 250) << mode;
+    }
+}
+
+struct BadInput {
+    const char *name;
+    void (*apply)(SaverSettingsRecord &);
+    QSize screen;
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInput>
+{
+};
+
+// Values no dialog gives, from a hand-edited profile, and tiny fields: the saver keeps
+// running with every ball value a finite number.
+TEST_P(BadInputTest, RunsOnWithFiniteState)
+{
+    TScrn window;
+    Scrn = &window;
+    const BadInput &c = GetParam();
+    SaverSettings = SaverSettingsRecord();
+    SaverSettings.Rand1 = SaverSettings.Rand2 = false;
+    c.apply(SaverSettings);
+    TestMode = true;
+    SetScreenSize(c.screen);
+    SetFixedSeed(99);
+    window.Surface().resize(c.screen.width(), c.screen.height());
+    InitScene();
+    for (const std::int16_t mode : {std::int16_t(0), SaverSettings.Mode, std::int16_t(2)}) {
+        SaverSettings.Mode = mode;
+        for (int frame = 0; frame < 400; ++frame) {
+            StepFrame();
+            window.Surface().takeChanged();
+        }
+        for (int i = 1; i <= 2; ++i)
+            for (const Real48 *v : {&BallX[i], &BallY[i], &BallVX[i], &BallVY[i]})
+                ASSERT_TRUE(std::isfinite(v->value())) << c.name << " ball " << i;
+    }
+    SetScreenSize(std::nullopt);
+    SetFixedSeed(std::nullopt);
+    TestMode = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, BadInputTest,
+    ::testing::Values(
+        BadInput{"Size0", [](SaverSettingsRecord &s) { s.Size1 = s.Size2 = 0; }, {640, 480}},
+        BadInput{"Size30000", [](SaverSettingsRecord &s) { s.Size1 = 30000; }, {640, 480}},
+        BadInput{"SizeNegative", [](SaverSettingsRecord &s) { s.Size2 = -32768; }, {640, 480}},
+        BadInput{"Mass0", [](SaverSettingsRecord &s) { s.Mass1 = s.Mass2 = 0; }, {640, 480}},
+        BadInput{"MassNegative",
+                 [](SaverSettingsRecord &s) {
+                     s.Mass1 = -1;
+                     s.Mass2 = 2;
+                     s.PosX1 = 300;
+                     s.PosX2 = 330;
+                     s.PosY1 = s.PosY2 = 200;
+                 },
+                 {640, 480}},
+        BadInput{"MassesCancel",
+                 [](SaverSettingsRecord &s) {
+                     s.Mass1 = -1;
+                     s.PosX1 = s.PosX2 = 300;
+                     s.PosY1 = s.PosY2 = 200;
+                 },
+                 {640, 480}},
+        BadInput{"Velocities",
+                 [](SaverSettingsRecord &s) {
+                     s.VelX1 = 30000;
+                     s.VelY1 = -30000;
+                     s.VelX2 = -30000;
+                 },
+                 {640, 480}},
+        BadInput{"Positions",
+                 [](SaverSettingsRecord &s) {
+                     s.PosX1 = 30000;
+                     s.PosY1 = -30000;
+                     s.PosX2 = -30000;
+                 },
+                 {640, 480}},
+        BadInput{"Mode99", [](SaverSettingsRecord &s) { s.Mode = 99; }, {640, 480}},
+        BadInput{"GravityNegative", [](SaverSettingsRecord &s) { s.Gravity = -10; }, {640, 480}},
+        BadInput{"GravityHuge", [](SaverSettingsRecord &s) { s.Gravity = 32767; }, {640, 480}},
+        BadInput{
+            "FrictionNegative", [](SaverSettingsRecord &s) { s.Friction = -32768; }, {640, 480}},
+        BadInput{"FrictionHuge",
+                 [](SaverSettingsRecord &s) {
+                     s.Friction = 32767;
+                     s.VelX1 = 7;
+                 },
+                 {640, 480}},
+        BadInput{"RandomOnATinyField",
+                 [](SaverSettingsRecord &s) { s.Rand1 = s.Rand2 = true; },
+                 {100, 80}},
+        BadInput{"OnePixelField", [](SaverSettingsRecord &s) { s.Mode = 3; }, {1, 1}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
