@@ -1,7 +1,9 @@
 // A long headless run of the real saver window and engine: frames at a full-HD size with
-// big balls, gravity and friction, so that the balls collide often. It checks after every
-// frame that the ball state stays finite and samples the resident memory, which must stay
-// flat once the first frames have allocated what the run needs.
+// gravity and friction. The two largest balls start overlapping, so that the response
+// meets them in every frame (it turns separating balls back together) while they roam
+// the field; free balls would come to rest under friction long before the end. It checks
+// after every frame that the ball state stays finite and samples the resident memory,
+// which must stay flat once the first frames have allocated what the run needs.
 //
 //     soak [--frames N] [--size WxH]     (default 1000000 frames at 1920x1080)
 //
