@@ -41,6 +41,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<
          {static_cast<QWidget *>(ui_->ProgramName), static_cast<QWidget *>(ui_->Copyright),
           static_cast<QWidget *>(ui_->Memo1)})
         paintBlack(*widget);
+    ui_->Panel2->setBackgroundRole(QPalette::Base);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     FormCreate();
     ui_->Button1->setFocus();

@@ -16,7 +16,10 @@
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <array>
 #include <cstdint>
+#include <span>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -123,43 +126,62 @@ void TSetup::FormActivate()
     const QSize screen = ScreenSize();
     const auto width = static_cast<std::int16_t>(screen.width());
     const auto height = static_cast<std::int16_t>(screen.height());
-    auto radius = [](std::int16_t size) {
-        return static_cast<std::int16_t>(static_cast<std::int16_t>(size * 50) / 2);
-    };
-    setPositionBounds(*ui_->xPos1, *ui_->yPos1, radius(SaverSettings.Size1), width, height);
-    setPositionBounds(*ui_->xPos2, *ui_->yPos2, radius(SaverSettings.Size2), width, height);
+    for (const auto &[size, xPos, yPos] :
+         {std::tuple{SaverSettings.Size1, ui_->xPos1, ui_->yPos1},
+          std::tuple{SaverSettings.Size2, ui_->xPos2, ui_->yPos2}}) {
+        const auto radius = static_cast<std::int16_t>(static_cast<std::int16_t>(size * 50) / 2);
+        setPositionBounds(*xPos, *yPos, static_cast<std::int16_t>(radius + 1),
+                          static_cast<std::int16_t>(width - radius),
+                          static_cast<std::int16_t>(height - radius));
+    }
 }
 
-void TSetup::setPositionBounds(SpinEdit &xPos, SpinEdit &yPos, int radius, int width, int height)
+// The lowest centre keeps the ball's left (top) edge at 1 or more, the highest its right
+// (bottom) edge on the screen.
+void TSetup::setPositionBounds(SpinEdit &xPos, SpinEdit &yPos, int low, int highX, int highY)
 {
-    // 16-bit results, as the record's arithmetic gives them.
-    xPos.setMinValue(static_cast<std::int16_t>(radius + 1));
-    xPos.setMaxValue(static_cast<std::int16_t>(width - radius));
-    yPos.setMinValue(static_cast<std::int16_t>(radius + 1));
-    yPos.setMaxValue(static_cast<std::int16_t>(height - radius));
+    xPos.setMinValue(low);
+    xPos.setMaxValue(highX);
+    yPos.setMinValue(low);
+    yPos.setMaxValue(highY);
+}
+
+std::array<TSetup::NumberField, TSetup::BallNumbers + 2> TSetup::numberFields() const
+{
+    // The ball controls in the order the fill sets them.
+    using R = SaverSettingsRecord;
+    return {{{ui_->Size1, &R::Size1},
+             {ui_->Mass1, &R::Mass1},
+             {ui_->xPos1, &R::PosX1},
+             {ui_->yPos1, &R::PosY1},
+             {ui_->xVel1, &R::VelX1},
+             {ui_->yVel1, &R::VelY1},
+             {ui_->Size2, &R::Size2},
+             {ui_->Mass2, &R::Mass2},
+             {ui_->xPos2, &R::PosX2},
+             {ui_->yPos2, &R::PosY2},
+             {ui_->xVel2, &R::VelX2},
+             {ui_->yVel2, &R::VelY2},
+             {ui_->Gravity, &R::Gravity},
+             {ui_->Friction, &R::Friction}}};
 }
 
 void TSetup::Fill()
 {
+    // The order counts: a size fills before its positions, so that they clamp into the
+    // bounds the size gives them, and the Randomize boxes after the ball controls.
     const SaverSettingsRecord &s = SaverSettings;
+    const auto numbers = numberFields();
+    const std::span ball = std::span(numbers).first(BallNumbers);
+    const std::span fun = std::span(numbers).subspan(BallNumbers);
     ui_->BMP1->setText(QString::fromStdString(s.BMP1));
     ui_->BMP2->setText(QString::fromStdString(s.BMP2));
-    ui_->Size1->setValue(s.Size1);
-    ui_->Mass1->setValue(s.Mass1);
-    ui_->xPos1->setValue(s.PosX1);
-    ui_->yPos1->setValue(s.PosY1);
-    ui_->xVel1->setValue(s.VelX1);
-    ui_->yVel1->setValue(s.VelY1);
-    ui_->Size2->setValue(s.Size2);
-    ui_->Mass2->setValue(s.Mass2);
-    ui_->xPos2->setValue(s.PosX2);
-    ui_->yPos2->setValue(s.PosY2);
-    ui_->xVel2->setValue(s.VelX2);
-    ui_->yVel2->setValue(s.VelY2);
+    for (const NumberField &number : ball)
+        number.control->setValue(s.*number.field);
     ui_->Random1->setChecked(s.Rand1);
     ui_->Random2->setChecked(s.Rand2);
-    ui_->Gravity->setValue(s.Gravity);
-    ui_->Friction->setValue(s.Friction);
+    for (const NumberField &number : fun)
+        number.control->setValue(s.*number.field);
     ui_->Progress->setChecked(s.ShowProgress);
     ui_->Mode->setItemIndex(s.Mode);
 }
@@ -170,21 +192,9 @@ void TSetup::CopyOut()
     s.BMP1 = pathOf(*ui_->BMP1);
     s.BMP2 = pathOf(*ui_->BMP2);
     s.Rand1 = ui_->Random1->isChecked();
-    s.Size1 = numberOf(*ui_->Size1);
-    s.Mass1 = numberOf(*ui_->Mass1);
-    s.PosX1 = numberOf(*ui_->xPos1);
-    s.PosY1 = numberOf(*ui_->yPos1);
-    s.VelX1 = numberOf(*ui_->xVel1);
-    s.VelY1 = numberOf(*ui_->yVel1);
     s.Rand2 = ui_->Random2->isChecked();
-    s.Size2 = numberOf(*ui_->Size2);
-    s.Mass2 = numberOf(*ui_->Mass2);
-    s.PosX2 = numberOf(*ui_->xPos2);
-    s.PosY2 = numberOf(*ui_->yPos2);
-    s.VelX2 = numberOf(*ui_->xVel2);
-    s.VelY2 = numberOf(*ui_->yVel2);
-    s.Gravity = numberOf(*ui_->Gravity);
-    s.Friction = numberOf(*ui_->Friction);
+    for (const NumberField &number : numberFields())
+        s.*number.field = numberOf(*number.control);
     s.ShowProgress = ui_->Progress->isChecked();
     s.Mode = static_cast<std::int16_t>(ui_->Mode->ItemIndex());
 }
@@ -205,10 +215,7 @@ void TSetup::sizeChanged(const SpinEdit &size, SpinEdit &xPos, SpinEdit &yPos)
     const auto diameter = static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * 50);
     const std::int32_t radius = diameter / 2;
     const QSize screen = ScreenSize();
-    xPos.setMinValue(radius + 1);
-    xPos.setMaxValue(screen.width() - radius);
-    yPos.setMinValue(radius + 1);
-    yPos.setMaxValue(screen.height() - radius);
+    setPositionBounds(xPos, yPos, radius + 1, screen.width() - radius, screen.height() - radius);
     xPos.setValue(xPos.Value());
     yPos.setValue(yPos.Value());
 }

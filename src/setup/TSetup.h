@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/SaverSettingsRecord.h"
+
 #include <QDialog>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class QFileDialog;
@@ -35,9 +40,6 @@ public:
     void AboutButtonClick();
     void DisplayHint();
 
-    // The file-open dialog of the bitmap edits.
-    QFileDialog &OpenDialog1() const { return *openDialog_; }
-
     bool FirstActivation = false;
 
 protected:
@@ -46,14 +48,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct NumberField {
+        SpinEdit *control;
+        std::int16_t SaverSettingsRecord::*field;
+    };
+    // The twelve ball controls, then gravity and friction.
+    static constexpr std::size_t BallNumbers = 12;
+    std::array<NumberField, BallNumbers + 2> numberFields() const;
+
     void Fill();
     void CopyOut();
-    void setPositionBounds(SpinEdit &xPos, SpinEdit &yPos, int radius, int width, int height);
+    void setPositionBounds(SpinEdit &xPos, SpinEdit &yPos, int low, int highX, int highY);
     void sizeChanged(const SpinEdit &size, SpinEdit &xPos, SpinEdit &yPos);
     void randomClicked(bool checked, std::initializer_list<SpinEdit *> controls);
     void browseBitmap(QLineEdit &edit);
     void arrangeTabOrder();
 
     std::unique_ptr<Ui::TSetup> ui_;
-    QFileDialog *openDialog_;
+    QFileDialog *openDialog_; // OpenDialog1, owned as a child
 };

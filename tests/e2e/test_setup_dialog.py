@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from xsession import XTestCase, wait_exit
+from xsession import XTestCase, wait_exit, wait_until
 
 SECTION = "[Screen Saver.Velkins' Caromba]"
 
@@ -43,6 +43,7 @@ Speed=7
 # Where controls lie in the dialog's client area (centres).
 RANDOM1 = (24, 112)
 MASS1 = (108, 156)
+MASS1_FACE = (110, 148)  # inside the field, above its text
 OK_BUTTON = (44, 304)
 CANCEL_BUTTON = (124, 304)
 
@@ -59,7 +60,13 @@ class SetupDialogTest(XTestCase):
         shell = self.x.xdotool("getwindowgeometry", "--shell", self.window).stdout
         geometry = dict(line.split("=") for line in shell.split())
         self.origin = (int(geometry["X"]), int(geometry["Y"]))
-        time.sleep(0.5)  # the first activation fills the controls
+        # The first activation has filled the controls once the randomized ball's mass is
+        # greyed out.
+        self.assertTrue(wait_until(lambda: self.pixel(MASS1_FACE) != (255, 255, 255)),
+                        "the dialog was not filled")
+
+    def pixel(self, at):
+        return self.x.pixel(self.x.screenshot(), self.origin[0] + at[0], self.origin[1] + at[1])
 
     def click(self, at):
         self.x.xdotool("mousemove", str(self.origin[0] + at[0]), str(self.origin[1] + at[1]),

@@ -18,7 +18,7 @@ TEST_F(SetupTest, AboutShowsAFreshBoxEachTimeClosedByEnterOrTheSpaceBar)
     const SaverSettingsRecord settings = SaverSettings;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(key);
-        QString title, name, tip, status;
+        QString title, name, tip, pictureTip, status;
         int lines = 0;
         bool memoLocked = false;
         QSize picture;
@@ -35,6 +35,10 @@ TEST_F(SetupTest, AboutShowsAFreshBoxEachTimeClosedByEnterOrTheSpaceBar)
             QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
             QCoreApplication::sendEvent(button, &help);
             tip = QToolTip::text();
+            auto *image = about.findChild<QLabel *>(QStringLiteral("Image1"));
+            QHelpEvent onPicture(QEvent::ToolTip, QPoint(4, 4), image->mapToGlobal(QPoint(4, 4)));
+            QCoreApplication::sendEvent(image, &onPicture);
+            pictureTip = QToolTip::text();
             QCursor::setPos(button->mapToGlobal(QPoint(4, 4)));
             idle();
             status = control<QLabel>("Panel1").text();
@@ -51,6 +55,7 @@ TEST_F(SetupTest, AboutShowsAFreshBoxEachTimeClosedByEnterOrTheSpaceBar)
         EXPECT_TRUE(memoLocked);
         EXPECT_EQ(picture, QSize(128, 40));
         EXPECT_EQ(tip, QStringLiteral("Wow, a spacebar! Now, where is that OK button?"));
+        EXPECT_EQ(pictureTip, QStringLiteral("Well, what can I say? First try in PainBrush..."));
         EXPECT_EQ(status, QString());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

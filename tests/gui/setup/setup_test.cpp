@@ -65,6 +65,51 @@ TEST_F(SetupTest, AFreshStartShowsTheDefaultsWithBothBallsRandomizedAndGreyedOut
     EXPECT_EQ(control<QLabel>("Panel1").text(), QString());
 }
 
+struct LoadedCase {
+    const char *ini, *control, *shown;
+};
+
+void PrintTo(const LoadedCase &c, std::ostream *out)
+{
+    *out << c.control << " shows " << c.shown;
+}
+
+class LoadedValueTest : public SetupTest, public ::testing::WithParamInterface<LoadedCase>
+{
+};
+
+TEST_P(LoadedValueTest, IsShownClampedIntoTheBoundsItsControlHasWhenFilled)
+{
+    writeIni(QByteArray("[Screen Saver.Velkins' Caromba]\n") + GetParam().ini);
+    open();
+    EXPECT_EQ(spin(GetParam().control).text(), QString::fromLatin1(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LoadedValueTest,
+    ::testing::Values(
+        LoadedCase{"Size1=9", "Size1", "4"}, LoadedCase{"Size2=-3", "Size2", "1"},
+        LoadedCase{"Mass1=0", "Mass1", "1"}, LoadedCase{"Mass2=20000", "Mass2", "9999"},
+        LoadedCase{"VelX1=-50", "xVel1", "-10"}, LoadedCase{"VelY2=11", "yVel2", "10"},
+        LoadedCase{"Gravity=99", "Gravity", "10"}, LoadedCase{"Friction=-1", "Friction", "0"},
+        // a size other than 1 sets the position bounds before the positions
+        LoadedCase{"Size1=2\nPosX1=5", "xPos1", "51"},
+        LoadedCase{"Size2=3\nPosY2=479", "yPos2", "405"}));
+
+TEST_F(SetupTest, ALoadedModeAboveTheItemsSelectsTheLastAndBelowThemNoneWhichStoresMinusOne)
+{
+    writeIni("[Screen Saver.Velkins' Caromba]\nMode=7\n");
+    open();
+    EXPECT_EQ(control<RadioGroup>("Mode").ItemIndex(), 3);
+    dialog.reset();
+    writeIni("[Screen Saver.Velkins' Caromba]\nMode=-2\n");
+    SaverSettings = SaverSettingsRecord{};
+    open();
+    EXPECT_EQ(control<RadioGroup>("Mode").ItemIndex(), -1);
+    QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(readIni().contains("\nMode=-1\n"));
+}
+
 TEST_F(SetupTest, TheSizeMovesThePositionBoundsAndClampsThePositions)
 {
     writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\nPosY1=430\n");
