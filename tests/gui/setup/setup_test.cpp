@@ -143,6 +143,31 @@ TEST_F(SetupTest, ALoadedSizeOfOneLeavesALoadedPositionOutsideItsBoundsUntilFocu
     EXPECT_EQ(spin("yPos2").text(), QStringLiteral("455"));
 }
 
+TEST_F(SetupTest, ATinyScreenCrossesThePositionBoundsAndStillStoresValues)
+{
+    SetScreenSize(QSize(40, 30));
+    writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\n");
+    open();
+    EXPECT_EQ(spin("xPos1").MinValue(), 51);
+    EXPECT_EQ(spin("xPos1").MaxValue(), -10);
+    type(spin("Size1"), QStringLiteral("4"));
+    EXPECT_EQ(spin("yPos1").text(), QStringLiteral("101")); // below the low bound: raised
+    // Crossed bounds take a value at or above the low bound to the high one, as leaving
+    // the control would.
+    QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(readIni().contains("\nPosY1=-70\n"));
+}
+
+TEST_F(SetupTest, ALongPathIsStoredCutTo255BytesOnACharacterBoundary)
+{
+    open();
+    const QString path = QStringLiteral("/") + QString(199, u'a') + QString(60, QChar(0xE9));
+    control<QLineEdit>("BMP1").setText(path);
+    QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    EXPECT_EQ(SaverSettings.BMP1.size(), 254u); // 200 bytes, then 27 two-byte characters
+    EXPECT_EQ(QString::fromStdString(SaverSettings.BMP1), path.left(227));
+}
+
 TEST_F(SetupTest, RandomizeLocksAndGreysABallsControlsWithTheirValuesKept)
 {
     open();
