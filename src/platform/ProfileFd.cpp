@@ -37,13 +37,13 @@ std::optional<std::string> ReadProfileContent(int fd)
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::size_t>(st.st_size) > ProfileFileMax)
         return std::nullopt;
-    std::string content;
-    content.resize(static_cast<std::size_t>(st.st_size));
+    // One byte more than the file's size, so that the read which finds the end needs no
+    // growth, and a file that grew since fstat is noticed.
+    std::string content(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t length = 0;
     for (;;) {
-        // One byte more than the file's size, so that growth since fstat is noticed.
-        if (content.size() - length < 1)
-            content.resize(std::min(content.size() * 2 + 4096, ProfileFileMax + 1));
+        if (length == content.size())
+            content.resize(std::min(content.size() * 2, ProfileFileMax + 1));
         const ssize_t n = read(fd, content.data() + length, content.size() - length);
         if (n < 0 && errno == EINTR)
             continue;

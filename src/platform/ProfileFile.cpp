@@ -8,6 +8,23 @@
 
 #include <fcntl.h>
 
+namespace
+{
+
+bool WriteLocked(const ProfileLock &lock, const std::string &target, std::string_view section,
+                 std::string_view key, std::string_view value)
+{
+    const std::optional<std::string> content = ReadProfileContent(lock.fd());
+    if (!content)
+        return false;
+    const std::optional<std::string> updated = WithProfileValue(*content, section, key, value);
+    if (!updated)
+        return false;
+    return *updated == *content || ReplaceProfileFile(target, *updated, lock.mode());
+}
+
+} // namespace
+
 std::string ProfileFile::readString(std::string_view section, std::string_view key,
                                     std::string_view fallback) const
 {
@@ -44,13 +61,8 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     ProfileLock lock;
     if (!lock.acquire(*target))
         return false;
-    const std::optional<std::string> content = ReadProfileContent(lock.fd());
-    if (!content)
-        return false;
-    const std::optional<std::string> updated = WithProfileValue(*content, section, key, value);
-    if (!updated)
-        return false;
-    if (*updated == *content)
+    if (WriteLocked(lock, *target, section, key, value))
         return true;
-    return ReplaceProfileFile(*target, *updated, lock.mode());
+    lock.removeIfCreated();
+    return false;
 }

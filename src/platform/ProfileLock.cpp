@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -29,14 +30,26 @@ bool LockUntil(int fd, Clock::time_point deadline)
     return true;
 }
 
+// Opens the file, or creates it empty when it is absent. Non-blocking, so that a FIFO put
+// where the file should be cannot hang the open.
+ProfileFd OpenOrCreate(const std::string &path, bool &created)
+{
+    constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    ProfileFd fd(open(path.c_str(), Flags));
+    created = !fd && errno == ENOENT;
+    if (created)
+        fd = ProfileFd(open(path.c_str(), Flags | O_CREAT | O_EXCL, 0666));
+    created = created && fd;
+    return fd;
+}
+
 } // namespace
 
 bool ProfileLock::acquire(const std::string &path)
 {
     const auto deadline = Clock::now() + LockTimeout;
     for (;;) {
-        ProfileFd fd(
-            open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
+        ProfileFd fd = OpenOrCreate(path, created_);
         struct stat locked {
         };
         if (!fd || fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
@@ -47,10 +60,18 @@ bool ProfileLock::acquire(const std::string &path)
         if (lstat(path.c_str(), &current) == 0 && current.st_dev == locked.st_dev &&
             current.st_ino == locked.st_ino) {
             fd_ = std::move(fd);
+            path_ = path;
             mode_ = locked.st_mode & 07777;
             return true;
         }
         if (Clock::now() >= deadline)
             return false;
     }
+}
+
+void ProfileLock::removeIfCreated()
+{
+    if (fd_ && created_)
+        unlink(path_.c_str());
+    created_ = false;
 }

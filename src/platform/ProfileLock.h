@@ -19,11 +19,17 @@ public:
     // seconds (a writer that was stopped holds it).
     bool acquire(const std::string &path);
 
+    // After a failed write: removes the file if acquire created it, so that a refused write
+    // leaves no empty file behind. Still locked, so no other writer is using it.
+    void removeIfCreated();
+
     int fd() const { return fd_.get(); }
     // The permission bits of the locked file.
     mode_t mode() const { return mode_; }
 
 private:
     ProfileFd fd_;
+    std::string path_;
     mode_t mode_ = 0;
+    bool created_ = false;
 };
