@@ -13,6 +13,7 @@
 #include "setup/TSetup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -81,6 +82,7 @@ int CarombMain(int argc, char **argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("caromb"));
     QApplication::setApplicationDisplayName(QStringLiteral("Caromba"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
     if (host)
         return RunHosted(*host);
 
