@@ -9,7 +9,9 @@
 #include "platform/Region.h"
 #include "platform/WindowContext.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -46,11 +48,24 @@ QRect Screen()
 }
 
 // The ball's disc; right and bottom are rounded sums, not sums of rounded values. Only
-// the part on the screen is ever drawn, so only that part is made.
+// the part on the screen is ever drawn, so only that part is made. Each disc is needed
+// twice, as the ball and as the other ball of the next step, so the last two are kept.
 Region BallRegion(int i)
 {
-    return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
-                           Round(BallY[i] + BallDiameter[i]), Screen());
+    struct Made {
+        QRect screen;
+        int left, top, right, bottom;
+        Region disc;
+    };
+    static std::array<std::optional<Made>, 2> made;
+    const int left = Round(BallX[i]), top = Round(BallY[i]);
+    const int right = Round(BallX[i] + BallDiameter[i]), bottom = Round(BallY[i] + BallDiameter[i]);
+    std::optional<Made> &last = made[std::size_t(i - 1)];
+    if (!last || last->screen != Screen() || last->left != left || last->top != top ||
+        last->right != right || last->bottom != bottom)
+        last = Made{Screen(), left,   top,
+                    right,    bottom, Region::Ellipse(left, top, right, bottom, Screen())};
+    return last->disc;
 }
 
 void CheckersStep()

@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QString>
@@ -56,7 +57,8 @@ void StartFromSettings(int i, std::int16_t size, std::int16_t mass, std::int16_t
 
 // The notice picture of a ball whose file cannot be opened: the colour, and the notice in
 // a grid over it, rows outer and columns inner, so that a notice wider than its cell is
-// covered at its end by the next one.
+// covered at its end by the next one. Text drawn at whole pixels looks the same wherever
+// it stands, so the notice is drawn once and laid like a stamp.
 void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
 {
     b.setSize(ScreenWidth, ScreenHeight);
@@ -67,10 +69,14 @@ void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
     font.setStyleStrategy(QFont::NoAntialias);
     const QRgb textColour = QGuiApplication::palette().color(QPalette::WindowText).rgb();
     const QString notice = QString::fromLatin1(backdrop.notice);
+    const QFontMetrics metrics(font);
+    Bitmap stamp;
+    stamp.setSize(metrics.horizontalAdvance(notice), metrics.height());
+    stamp.drawText(QPoint(0, 0), notice, font, textColour, backdrop.fallbackColour);
     for (int r = 0; r <= ScreenHeight / NoticeRowHeight; ++r)
         for (int c = 0; c <= ScreenWidth / NoticeColumnWidth; ++c)
-            b.drawText(QPoint(NoticeColumnWidth * c, NoticeRowHeight * r), notice, font, textColour,
-                       backdrop.fallbackColour);
+            b.copyRect(QPoint(NoticeColumnWidth * c, NoticeRowHeight * r), stamp,
+                       stamp.image().rect());
 }
 
 // Lays the ball's picture side by side over a screen-sized bitmap, columns outer and rows

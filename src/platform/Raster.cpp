@@ -6,15 +6,27 @@
 namespace
 {
 
-QRgb *Pixels(QImage &image, int x, int y)
+// Row access without QImage's per-row checks; the images are 32-bit and the coordinates
+// clipped to them.
+class Rows
 {
-    return reinterpret_cast<QRgb *>(image.scanLine(y)) + x;
-}
+public:
+    explicit Rows(QImage &image) : bits_(image.bits()), stride_(std::size_t(image.bytesPerLine()))
+    {
+    }
+    explicit Rows(const QImage &image)
+        : bits_(const_cast<uchar *>(image.constBits())), stride_(std::size_t(image.bytesPerLine()))
+    {
+    }
+    QRgb *at(int x, int y) const
+    {
+        return reinterpret_cast<QRgb *>(bits_ + std::size_t(y) * stride_) + x;
+    }
 
-const QRgb *Pixels(const QImage &image, int x, int y)
-{
-    return reinterpret_cast<const QRgb *>(image.constScanLine(y)) + x;
-}
+private:
+    uchar *bits_;
+    std::size_t stride_;
+};
 
 } // namespace
 
@@ -26,11 +38,14 @@ Region ClipToImage(const Region &area, const QImage &image)
 void FillRegion(QImage &target, const Region &area, QRgb colour)
 {
     const Region clipped = ClipToImage(area, target);
+    if (clipped.isEmpty())
+        return;
+    const Rows to(target);
     for (std::size_t i = 0; i < clipped.bandCount(); ++i) {
         const Region::Band band = clipped.band(i);
         for (int y = band.top; y < band.bottom; ++y)
             for (const Region::Span &s : band.spans)
-                std::fill_n(Pixels(target, s.left, y), s.right - s.left, colour);
+                std::fill_n(to.at(s.left, y), s.right - s.left, colour);
     }
 }
 
@@ -38,12 +53,14 @@ void CopyRegion(QImage &target, const QImage &source, const Region &area, QPoint
 {
     const Region clipped =
         ClipToImage(area, target).intersected(Region::Rect(source.rect().translated(offset)));
+    if (clipped.isEmpty())
+        return;
+    const Rows to(target), from(source);
     for (std::size_t i = 0; i < clipped.bandCount(); ++i) {
         const Region::Band band = clipped.band(i);
         for (int y = band.top; y < band.bottom; ++y)
             for (const Region::Span &s : band.spans)
-                std::memcpy(Pixels(target, s.left, y),
-                            Pixels(source, s.left - offset.x(), y - offset.y()),
+                std::memcpy(to.at(s.left, y), from.at(s.left - offset.x(), y - offset.y()),
                             std::size_t(s.right - s.left) * sizeof(QRgb));
     }
 }
@@ -55,8 +72,8 @@ void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from
     if (dst.isEmpty())
         return;
     src = dst.translated(from.topLeft() - to);
+    const Rows into(target), out(source);
     for (int row = 0; row < dst.height(); ++row)
-        std::memcpy(Pixels(target, dst.left(), dst.top() + row),
-                    Pixels(source, src.left(), src.top() + row),
+        std::memcpy(into.at(dst.left(), dst.top() + row), out.at(src.left(), src.top() + row),
                     std::size_t(dst.width()) * sizeof(QRgb));
 }

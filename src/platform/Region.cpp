@@ -96,20 +96,21 @@ void UniteRow(std::span<const Span> a, std::span<const Span> b, Region::Builder 
 Region Combine(const Region &a, const Region &b, Operation operation)
 {
     Region::Builder out;
-    std::size_t ia = 0, ib = 0;
+    const Region::Band none{INT_MAX, INT_MAX, {}};
     const std::size_t na = a.bandCount(), nb = b.bandCount();
+    out.reserve(na + nb + 1, a.spanCount() + b.spanCount() + na + nb);
+    std::size_t ia = 0, ib = 0;
+    Region::Band ba = na ? a.band(0) : none, bb = nb ? b.band(0) : none;
     int y = INT_MIN;
     for (;;) {
-        while (ia < na && a.band(ia).bottom <= y)
-            ++ia;
-        while (ib < nb && b.band(ib).bottom <= y)
-            ++ib;
+        while (ba.bottom <= y)
+            ba = ++ia < na ? a.band(ia) : none;
+        while (bb.bottom <= y)
+            bb = ++ib < nb ? b.band(ib) : none;
         const bool aLeft = ia < na, bLeft = ib < nb;
         if ((!aLeft && !bLeft) || (operation == Operation::Intersect && (!aLeft || !bLeft)) ||
             (operation == Operation::Subtract && !aLeft))
             break;
-        const Region::Band ba = aLeft ? a.band(ia) : Region::Band{INT_MAX, INT_MAX, {}};
-        const Region::Band bb = bLeft ? b.band(ib) : Region::Band{INT_MAX, INT_MAX, {}};
         const bool aIn = ba.top <= y, bIn = bb.top <= y;
         if (!aIn && !bIn) {
             y = std::min(ba.top, bb.top);
@@ -137,12 +138,18 @@ Region Combine(const Region &a, const Region &b, Operation operation)
 
 } // namespace
 
+void Region::Builder::reserve(std::size_t bands, std::size_t spans)
+{
+    data_.bands.reserve(bands);
+    data_.spans.reserve(spans);
+}
+
 void Region::Builder::beginBand(int top, int bottom)
 {
     closeBand();
     if (top >= bottom)
         return;
-    region_.bands_.push_back({top, bottom, std::uint32_t(region_.spans_.size())});
+    data_.bands.push_back({top, bottom, std::uint32_t(data_.spans.size())});
     open_ = true;
 }
 
@@ -150,8 +157,8 @@ void Region::Builder::addSpan(int left, int right)
 {
     if (!open_ || left >= right)
         return;
-    auto &spans = region_.spans_;
-    if (spans.size() > region_.bands_.back().first && spans.back().right >= left) {
+    auto &spans = data_.spans;
+    if (spans.size() > data_.bands.back().first && spans.back().right >= left) {
         spans.back().right = std::max(spans.back().right, right);
         return;
     }
@@ -163,8 +170,8 @@ void Region::Builder::closeBand()
     if (!open_)
         return;
     open_ = false;
-    auto &bands = region_.bands_;
-    auto &spans = region_.spans_;
+    auto &bands = data_.bands;
+    auto &spans = data_.spans;
     const Stored band = bands.back();
     if (band.first == spans.size()) {
         bands.pop_back();
@@ -185,8 +192,21 @@ void Region::Builder::closeBand()
 Region Region::Builder::finish()
 {
     closeBand();
-    Region done = std::move(region_);
-    region_ = Region();
+    Region done;
+    if (!data_.bands.empty()) {
+        int left = INT_MAX, right = INT_MIN;
+        for (std::size_t i = 0; i < data_.bands.size(); ++i) {
+            const std::uint32_t end = i + 1 < data_.bands.size()
+                                          ? data_.bands[i + 1].first
+                                          : std::uint32_t(data_.spans.size());
+            left = std::min(left, data_.spans[data_.bands[i].first].left);
+            right = std::max(right, data_.spans[end - 1].right);
+        }
+        data_.bounds = QRect(left, data_.bands.front().top, right - left,
+                             data_.bands.back().bottom - data_.bands.front().top);
+        done.data_ = std::make_shared<const Data>(std::move(data_));
+    }
+    data_ = Data();
     return done;
 }
 
@@ -225,38 +245,65 @@ Region Region::Ellipse(int left, int top, int right, int bottom, const QRect &cl
     const std::int64_t yFrom = std::max<std::int64_t>(t, within.top());
     const std::int64_t yTo =
         std::min<std::int64_t>(b, std::int64_t(within.top()) + within.height());
+    if (yFrom < yTo)
+        builder.reserve(std::size_t(yTo - yFrom), std::size_t(yTo - yFrom));
+    // Row y and row t + b - 1 - y are alike, so the lower half reuses the upper one's edges.
+    constexpr std::int64_t Empty = INT64_MAX;
+    std::vector<std::int64_t> firsts(yFrom < yTo ? std::size_t(yTo - yFrom) : 0);
     std::int64_t first = centre;
     for (std::int64_t y = yFrom; y < yTo; ++y) {
-        const Wide bound = w2 * (h2 - Square(2 * y + 1 - t - b));
-        const auto inside = [&](std::int64_t x) { return Square(2 * x + 1 - l - r) * h2 <= bound; };
-        if (!inside(centre))
+        const std::int64_t mirror = t + b - 1 - y;
+        std::int64_t edge;
+        if (mirror < y && mirror >= yFrom) {
+            edge = firsts[std::size_t(mirror - yFrom)];
+        } else {
+            const Wide bound = w2 * (h2 - Square(2 * y + 1 - t - b));
+            const auto inside = [&](std::int64_t x) {
+                return Square(2 * x + 1 - l - r) * h2 <= bound;
+            };
+            edge = inside(centre) ? (first = FirstInside(inside, l, centre, first)) : Empty;
+        }
+        firsts[std::size_t(y - yFrom)] = edge;
+        if (edge == Empty)
             continue;
-        first = FirstInside(inside, l, centre, first);
-        // Rows are symmetric: x belongs exactly when l + r - 1 - x does.
+        // Rows are symmetric too: x belongs exactly when l + r - 1 - x does.
         builder.beginBand(int(y), int(y + 1));
-        builder.addSpan(int(std::max(first, xFrom)), int(std::min(l + r - first, xTo)));
+        builder.addSpan(int(std::max(edge, xFrom)), int(std::min(l + r - edge, xTo)));
     }
     return builder.finish();
 }
 
 std::span<const Region::Span> Region::spansOf(std::size_t index) const
 {
-    const std::size_t end = index + 1 < bands_.size() ? bands_[index + 1].first : spans_.size();
-    return std::span<const Span>(spans_.data() + bands_[index].first, end - bands_[index].first);
+    const auto &bands = data_->bands;
+    const std::size_t end = index + 1 < bands.size() ? bands[index + 1].first : data_->spans.size();
+    return std::span<const Span>(data_->spans.data() + bands[index].first,
+                                 end - bands[index].first);
 }
 
 Region::Band Region::band(std::size_t index) const
 {
-    return {bands_[index].top, bands_[index].bottom, spansOf(index)};
+    return {data_->bands[index].top, data_->bands[index].bottom, spansOf(index)};
+}
+
+bool operator==(const Region &a, const Region &b)
+{
+    if (a.data_ == b.data_)
+        return true;
+    return a.data_ && b.data_ && a.data_->bands == b.data_->bands &&
+           a.data_->spans == b.data_->spans;
 }
 
 std::span<const Region::Span> Region::row(int y) const
 {
-    const auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
-                                     [](int v, const Stored &b) { return v < b.bottom; });
-    if (it == bands_.end() || it->top > y)
+    if (!data_)
         return {};
-    return spansOf(std::size_t(it - bands_.begin()));
+    const auto &bands = data_->bands;
+    const auto it = std::upper_bound(bands.begin(), bands.end(), y,
+                                     [](int v, const Stored &b) { return v < b.bottom; });
+    if (it == bands.end() || it->top > y)
+        return {};
+    return spansOf(std::size_t(it - bands.begin()));
 }
 
 bool Region::contains(int x, int y) const
@@ -269,7 +316,31 @@ bool Region::contains(int x, int y) const
 
 Region Region::intersected(const Region &other) const
 {
+    if (other.isRect())
+        return clippedTo(other.data_->bounds);
+    if (isRect())
+        return other.clippedTo(data_->bounds);
     return Combine(*this, other, Operation::Intersect);
+}
+
+// The common case of clipping to a window or a bitmap, without the general sweep; a
+// region inside the rectangle is itself.
+Region Region::clippedTo(const QRect &rect) const
+{
+    if (!data_ || rect.contains(data_->bounds))
+        return *this;
+    const int top = rect.top(), bottom = rect.top() + rect.height();
+    const int left = rect.left(), right = rect.left() + rect.width();
+    const auto &bands = data_->bands;
+    Builder out;
+    auto it = std::upper_bound(bands.begin(), bands.end(), top,
+                               [](int v, const Stored &b) { return v < b.bottom; });
+    for (; it != bands.end() && it->top < bottom; ++it) {
+        out.beginBand(std::max(it->top, top), std::min(it->bottom, bottom));
+        for (const Span &s : spansOf(std::size_t(it - bands.begin())))
+            out.addSpan(std::max(s.left, left), std::min(s.right, right));
+    }
+    return out.finish();
 }
 
 Region Region::subtracted(const Region &other) const
@@ -282,36 +353,26 @@ Region Region::united(const Region &other) const
     return Combine(*this, other, Operation::Unite);
 }
 
-QRect Region::boundingRect() const
-{
-    if (isEmpty())
-        return QRect();
-    int left = INT_MAX, right = INT_MIN;
-    for (std::size_t i = 0; i < bands_.size(); ++i) {
-        const auto spans = spansOf(i);
-        left = std::min(left, spans.front().left);
-        right = std::max(right, spans.back().right);
-    }
-    return QRect(left, bands_.front().top, right - left, bands_.back().bottom - bands_.front().top);
-}
-
 std::int64_t Region::pixelCount() const
 {
     std::int64_t count = 0;
-    for (std::size_t i = 0; i < bands_.size(); ++i)
-        for (const Span &s : spansOf(i))
-            count += std::int64_t(s.right - s.left) * (bands_[i].bottom - bands_[i].top);
+    for (std::size_t i = 0; i < bandCount(); ++i) {
+        const Band b = band(i);
+        for (const Span &s : b.spans)
+            count += std::int64_t(s.right - s.left) * (b.bottom - b.top);
+    }
     return count;
 }
 
 QRegion Region::toQRegion() const
 {
     std::vector<QRect> rects;
-    rects.reserve(spans_.size());
-    for (std::size_t i = 0; i < bands_.size(); ++i)
-        for (const Span &s : spansOf(i))
-            rects.emplace_back(s.left, bands_[i].top, s.right - s.left,
-                               bands_[i].bottom - bands_[i].top);
+    rects.reserve(data_ ? data_->spans.size() : 0);
+    for (std::size_t i = 0; i < bandCount(); ++i) {
+        const Band b = band(i);
+        for (const Span &s : b.spans)
+            rects.emplace_back(s.left, b.top, s.right - s.left, b.bottom - b.top);
+    }
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;

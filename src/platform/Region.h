@@ -3,14 +3,15 @@
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 // A set of pixels, held as bands of rows that share the same sorted, disjoint spans, so
 // that a rectangle costs one band and set operations cost in proportion to the shapes'
-// outlines, not to their areas. Regions may lie anywhere and be of any size; pixels
-// beyond +-Region::Limit on either axis, which no 16-bit coordinate or sum of two
-// reaches, are left out so that no region is unbounded.
+// outlines, not to their areas. A region is an immutable value: copies share their data. Regions
+// may lie anywhere and be of any size; pixels beyond +-Region::Limit on either axis, which no
+// 16-bit coordinate or sum of two reaches, are left out so that no region is unbounded.
 class Region
 {
 public:
@@ -49,22 +50,23 @@ public:
     Region subtracted(const Region &other) const;
     Region united(const Region &other) const;
 
-    bool isEmpty() const { return bands_.empty(); }
+    bool isEmpty() const { return !data_; }
     bool contains(int x, int y) const;
 
     // The spans of one row, empty outside the region.
     std::span<const Span> row(int y) const;
 
-    std::size_t bandCount() const { return bands_.size(); }
+    std::size_t bandCount() const { return data_ ? data_->bands.size() : 0; }
+    std::size_t spanCount() const { return data_ ? data_->spans.size() : 0; }
     Band band(std::size_t index) const;
 
-    QRect boundingRect() const;
+    QRect boundingRect() const { return data_ ? data_->bounds : QRect(); }
     std::int64_t pixelCount() const;
 
     // The same pixels as a QRegion.
     QRegion toQRegion() const;
 
-    friend bool operator==(const Region &, const Region &) = default;
+    friend bool operator==(const Region &a, const Region &b);
 
     class Builder;
 
@@ -72,14 +74,21 @@ private:
     struct Stored {
         int top;
         int bottom;
-        std::uint32_t first; // the band's spans start at spans_[first]
+        std::uint32_t first; // the band's spans start at spans[first]
         friend bool operator==(const Stored &, const Stored &) = default;
     };
+    struct Data {
+        std::vector<Stored> bands;
+        std::vector<Span> spans;
+        QRect bounds;
+    };
 
+    // A rectangle is one band of one span.
+    bool isRect() const { return data_ && data_->spans.size() == 1; }
+    Region clippedTo(const QRect &rect) const;
     std::span<const Span> spansOf(std::size_t index) const;
 
-    std::vector<Stored> bands_;
-    std::vector<Span> spans_;
+    std::shared_ptr<const Data> data_; // none for the empty region
 };
 
 // Makes a region from bands given top to bottom, each with its spans from left to right;
@@ -88,6 +97,8 @@ private:
 class Region::Builder
 {
 public:
+    // Room for about this many bands and spans, so that building does not reallocate.
+    void reserve(std::size_t bands, std::size_t spans);
     void beginBand(int top, int bottom);
     void addSpan(int left, int right);
     Region finish();
@@ -95,6 +106,6 @@ public:
 private:
     void closeBand();
 
-    Region region_;
+    Data data_;
     bool open_ = false;
 };

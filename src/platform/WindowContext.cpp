@@ -12,12 +12,6 @@ constexpr QRgb Black = 0xFF000000u;
 
 WindowContext::WindowContext(WindowSurface &surface) : surface_(surface) {}
 
-WindowContext::~WindowContext()
-{
-    if (!changed_.isEmpty())
-        surface_.markChanged(changed_.toQRegion());
-}
-
 int WindowContext::width() const
 {
     return surface_.width();
@@ -47,13 +41,13 @@ void WindowContext::fill(const Region &region, QRgb colour)
         const Region painted = coverage.intersected(clipped(region));
         FillRegion(surface_.image(), painted, colour);
         coverage.remove(painted);
-        changed_ = changed_.united(painted);
+        surface_.markChanged(painted.toQRegion());
         return;
     }
     const Region area = clipped(region);
     FillRegion(surface_.image(), area, colour);
     coverage.add(area);
-    changed_ = changed_.united(area);
+    surface_.markChanged(area.toQRegion());
 }
 
 void WindowContext::blit(const QRect &destination, const MemoryContext &source, QPoint from)
@@ -69,5 +63,5 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
         return;
     CopyRegion(surface_.image(), bitmap->image(), area, offset);
     surface_.coverage().add(area);
-    changed_ = changed_.united(area);
+    surface_.markChanged(area.toQRegion());
 }

@@ -10,15 +10,14 @@ class MemoryContext;
 class WindowSurface;
 
 // A drawing context of a window's client area. Everything it draws is clipped to the
-// surface and to its clip region; when it is released, the surface learns what changed,
-// so that the window repaints just that.
+// surface and to its clip region, and the surface learns what each drawing changed, so
+// that the window repaints just that.
 class WindowContext
 {
 public:
     explicit WindowContext(WindowSurface &surface);
     WindowContext(const WindowContext &) = delete;
     WindowContext &operator=(const WindowContext &) = delete;
-    ~WindowContext();
 
     int width() const;
     int height() const;
@@ -37,5 +36,4 @@ private:
 
     WindowSurface &surface_;
     std::optional<Region> clip_;
-    Region changed_;
 };

@@ -6,6 +6,7 @@
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -264,6 +265,19 @@ TEST_F(SceneTest, FilesThatCannotBeOpenedGetTheNoticePicture)
                 inked += first.pixel(x, y) == text;
         EXPECT_GT(inked, 100);
         EXPECT_EQ(first.pixel(199, 8), colour); // the notice ends inside its cell
+
+        // The same as drawing every notice one by one.
+        Bitmap direct;
+        direct.setSize(640, 480);
+        direct.fillRect(QRect(0, 0, 640, 480), colour);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        font.setStyleStrategy(QFont::NoAntialias);
+        const QString notice = QStringLiteral("BMP%1 not found or not specified...").arg(ball);
+        for (int r = 0; r <= 30; ++r)
+            for (int c = 0; c <= 3; ++c)
+                direct.drawText(QPoint(200 * c, 16 * r), notice, font, text, colour);
+        EXPECT_EQ(b, direct.image());
     }
     EXPECT_EQ(BallBitmap[1], &window_.ImagePicture(1));
     EXPECT_EQ(BallBitmap[2], &window_.ImagePicture(2));

@@ -1,0 +1,154 @@
+// The cost of a frame in each drawing mode, next to the cost of copying just the bytes
+// that the frame changes, and the cost of the scene set-up, at full HD and 4K with two
+// 200-pixel balls.
+//
+// StepFrame reports, besides its time: changed_px, the pixels a frame changes on average;
+// copy_ns, a plain memcpy of those bytes; and ratio, the frame's time over that copy.
+
+#include "core/State.h"
+#include "engine/DayClock.h"
+#include "engine/Engine.h"
+#include "platform/ScreenMetrics.h"
+#include "saver/TScrn.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTime>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// A 640 x 480 picture, as users' pictures are, tiled over the screen.
+const std::string &Picture()
+{
+    static QTemporaryDir dir;
+    static const std::string path = [] {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        const QString file = dir.filePath("picture.bmp");
+        picture.save(file, "BMP");
+        return file.toStdString();
+    }();
+    return path;
+}
+
+void SetUpScene(TScrn &window, QSize size, std::int16_t mode)
+{
+    Scrn = &window;
+    SaverSettings = SaverSettingsRecord();
+    SaverSettings.BMP1 = SaverSettings.BMP2 = Picture();
+    SaverSettings.Rand1 = SaverSettings.Rand2 = false;
+    SaverSettings.Size1 = SaverSettings.Size2 = 4;
+    SaverSettings.PosX1 = 300;
+    SaverSettings.PosY1 = 300;
+    SaverSettings.VelX1 = 3;
+    SaverSettings.VelY1 = 2;
+    SaverSettings.PosX2 = std::int16_t(size.width() - 400);
+    SaverSettings.PosY2 = std::int16_t(size.height() - 300);
+    SaverSettings.VelX2 = -2;
+    SaverSettings.VelY2 = 3;
+    SaverSettings.Mode = mode;
+    TestMode = true;
+    SetScreenSize(size);
+    window.Surface().resize(size.width(), size.height());
+    InitScene();
+}
+
+// What a copy of the changed bytes costs, one memcpy a row of every changed rectangle,
+// from a backdrop onto a surface-sized image.
+double CopyNanoseconds(const std::vector<QRegion> &frames, const QImage &from, QImage &to)
+{
+    uchar *target = to.bits();
+    const uchar *source = from.constBits();
+    const std::size_t stride = std::size_t(to.bytesPerLine());
+    const auto start = std::chrono::steady_clock::now();
+    int rounds = 0;
+    do {
+        for (const QRegion &changed : frames)
+            for (const QRect &r : changed)
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const std::size_t at = std::size_t(y) * stride + std::size_t(r.left()) * 4;
+                    std::memcpy(target + at, source + at, std::size_t(r.width()) * 4);
+                }
+        benchmark::ClobberMemory();
+        ++rounds;
+    } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / (double(rounds) * double(frames.size()));
+}
+
+void StepFrameBench(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const auto mode = std::int16_t(state.range(2));
+    TScrn window;
+    SetUpScene(window, size, mode);
+    SetFixedTimeOfDay(QTime(12, 0, 3));
+    std::vector<QRegion> frames;
+    frames.reserve(1 << 20);
+    std::int64_t changedPixels = 0;
+    window.Surface().takeChanged(); // the black of the set-up
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        StepFrame();
+        QRegion changed = window.Surface().takeChanged();
+        if (frames.size() < frames.capacity())
+            frames.push_back(std::move(changed));
+    }
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    for (const QRegion &changed : frames)
+        for (const QRect &r : changed)
+            changedPixels += std::int64_t(r.width()) * r.height();
+    SetFixedTimeOfDay(std::nullopt);
+
+    QImage scratch(size, QImage::Format_RGB32);
+    const double copy = CopyNanoseconds(frames, window.ImagePicture(1).image(), scratch);
+    state.counters["changed_px"] = double(changedPixels) / double(frames.size());
+    state.counters["copy_ns"] = copy;
+    state.counters["ratio"] = spent.count() / double(state.iterations()) / copy;
+}
+
+void InitSceneBench(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    TScrn window;
+    SetUpScene(window, size, 0);
+    if (state.range(2) == 0)
+        SaverSettings.BMP1 = SaverSettings.BMP2 = ""; // the notice pictures
+    for (auto _ : state)
+        InitScene();
+}
+
+void Sizes(benchmark::internal::Benchmark *bench, bool modes)
+{
+    for (const auto &[w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
+        for (int variant = 0; variant < (modes ? 4 : 2); ++variant)
+            bench->Args({w, h, variant});
+}
+
+} // namespace
+
+BENCHMARK(StepFrameBench)
+    ->Apply([](auto *b) { Sizes(b, true); }) -> ArgNames({"width", "height", "mode"})
+        -> Unit(benchmark::kMicrosecond);
+BENCHMARK(InitSceneBench)
+    ->Apply([](auto *b) { Sizes(b, false); }) -> ArgNames({"width", "height", "tiled"})
+        -> Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
