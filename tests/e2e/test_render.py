@@ -1,0 +1,167 @@
+"""caromb-render, the headless renderer: it runs the saver window and engine without a
+display and writes what they drew. Its pictures are checked pixel by pixel against its own
+backdrops and trace, its errors against its exit codes, and it never writes settings."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
+W, H = 320, 240
+
+
+def pixels(path):
+    """The picture as rows of (r, g, b), through ImageMagick."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                         capture_output=True).stdout
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
+                          capture_output=True, text=True).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+
+
+def in_disc(x, y, left, top, d):
+    """The saver's inscribed-ellipse rule for a square of side d."""
+    dx, dy = 2 * x + 1 - 2 * left - d, 2 * y + 1 - 2 * top - d
+    return dx * dx + dy * dy <= d * d
+
+
+def round_even(value):
+    return int(round(value))  # Python rounds halves to even, as the saver does
+
+
+class RenderTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="caromba-render-")
+        self.env = dict(os.environ, HOME=self.dir, XDG_CONFIG_HOME=os.path.join(self.dir, "cfg"),
+                        XDG_RUNTIME_DIR=self.dir)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("DISPLAY", None)
+        # Two real pictures, told apart by their colours.
+        self.pictures = []
+        for name, spec in (("one", "gradient:red-yellow"), ("two", "gradient:blue-cyan")):
+            path = os.path.join(self.dir, name + ".bmp")
+            subprocess.run(["convert", "-size", "70x50", spec, "-type", "TrueColor",
+                            "BMP3:" + path], check=True)
+            self.pictures.append(path)
+        self.profile = os.path.join(self.dir, "CONTROL.INI")
+        with open(self.profile, "w") as ini:
+            ini.write("[Screen Saver.Velkins' Caromba]\n"
+                      f"BMP1={self.pictures[0]}\nBMP2={self.pictures[1]}\n"
+                      "Rand1=0\nSize1=2\nPosX1=80\nPosY1=80\nVelX1=3\nVelY1=2\n"
+                      "Rand2=0\nSize2=1\nPosX2=250\nPosY2=150\nVelX2=-2\nVelY2=1\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def render(self, *args):
+        return subprocess.run([CAROMB_RENDER, *args], env=self.env, capture_output=True,
+                              text=True, timeout=120)
+
+    def render_mode(self, mode, frames):
+        out = os.path.join(self.dir, f"mode{mode}.png")
+        prefix = os.path.join(self.dir, f"back{mode}-")
+        trace = os.path.join(self.dir, f"trace{mode}.txt")
+        done = self.render("--profile", self.profile, "--set", f"Mode={mode}", "--size",
+                           f"{W}x{H}", "--frames", str(frames), "--seed", "7", "--out", out,
+                           "--trace", trace, "--backdrops", prefix)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(trace) as text:
+            rows = [line.split() for line in text.read().splitlines()]
+        return pixels(out), [pixels(prefix + "1.png"), pixels(prefix + "2.png")], rows
+
+    def test_backdrops_are_the_pictures_laid_side_by_side(self):
+        _, backdrops, _ = self.render_mode(1, 0)
+        for backdrop, picture in zip(backdrops, self.pictures):
+            tile = pixels(picture)
+            self.assertEqual(len(backdrop), H)
+            self.assertEqual(len(backdrop[0]), W)
+            for y in range(H):
+                for x in range(W):
+                    self.assertEqual(backdrop[y][x], tile[y % 50][x % 70], (x, y))
+
+    def test_normal_shows_exactly_the_two_balls_on_black(self):
+        screen, backdrops, rows = self.render_mode(0, 40)
+        self.assertEqual(len(rows), 41)
+        self.assertEqual([int(r[0]) for r in rows], list(range(41)))
+        last = [float(v) for v in rows[-1][1:]]
+        balls = [(round_even(last[0]), round_even(last[1]), 100),
+                 (round_even(last[4]), round_even(last[5]), 50)]
+        for y in range(H):
+            for x in range(W):
+                want = (0, 0, 0)
+                for backdrop, (left, top, d) in zip(backdrops, balls):
+                    if in_disc(x, y, left, top, d):
+                        want = backdrop[y][x]  # ball 2 lies on top
+                self.assertEqual(screen[y][x], want, (x, y))
+
+    def test_every_mode_draws_only_its_pictures(self):
+        for mode, frames in ((1, 60), (2, 60), (3, 3000), (5, 60)):
+            with self.subTest(mode=mode):
+                screen, backdrops, rows = self.render_mode(mode, frames)
+                seen = [0, 0]
+                for y in range(H):
+                    for x in range(W):
+                        pixel = screen[y][x]
+                        if pixel == (0, 0, 0):
+                            continue
+                        which = [i for i in (0, 1) if backdrops[i][y][x] == pixel]
+                        self.assertTrue(which, (mode, x, y, pixel))
+                        for i in which:
+                            seen[i] += 1
+                if mode == 3:
+                    # Squares of one picture on the 16-pixel grid; the balls never move.
+                    self.assertTrue(all(r[1:] == rows[0][1:] for r in rows))
+                    self.assertGreater(max(seen), 16 * 16 * 50)
+                    for top in range(0, H, 16):
+                        for left in range(0, W, 16):
+                            square = {screen[y][x] == (0, 0, 0)
+                                      for y in range(top, top + 16) for x in range(left, left + 16)}
+                            self.assertEqual(len(square), 1, (left, top))
+                else:
+                    self.assertGreater(seen[0], 2 * 7854)  # more than one disc of each
+                    self.assertGreater(seen[1], 2 * 1963)
+
+    def test_mode_5_draws_as_trails(self):
+        self.assertEqual(self.render_mode(5, 60)[0], self.render_mode(1, 60)[0])
+
+    def test_errors_and_usage(self):
+        cases = [
+            (2, ["--size", "0x100"]), (2, ["--size", "wide"]), (2, ["--size", "20000x10"]),
+            (2, ["--frames", "-1"]), (2, ["--seed", "x"]), (2, ["--bogus"]), (2, ["--out"]),
+            (2, ["--set", "NoSuchKey=1"]), (2, ["--set", "novalue"]),
+            (1, ["--profile", os.path.join(self.dir, "missing.ini")]),
+            (1, ["--profile", self.profile, "--out", os.path.join(self.dir, "no", "x.png")]),
+        ]
+        for code, args in cases:
+            with self.subTest(args=args):
+                done = self.render(*args)
+                self.assertEqual(done.returncode, code, done.stderr)
+                self.assertIn("caromb-render:", done.stderr)
+        broken = os.path.join(self.dir, "broken.bmp")
+        with open(self.pictures[0], "rb") as good, open(broken, "wb") as bad:
+            bad.write(good.read()[:300])
+        done = self.render("--profile", self.profile, "--set", f"BMP2={broken}")
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(broken, done.stderr)
+        self.assertEqual(self.render("--help").returncode, 0)
+
+    def test_writes_no_settings(self):
+        with open(self.profile, "rb") as f:
+            before = f.read()
+        done = self.render("--profile", self.profile, "--set", "Mode=2", "--set", "Size1=4",
+                           "--frames", "10")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(self.profile, "rb") as f:
+            self.assertEqual(f.read(), before)
+        done = self.render("--frames", "3", "--trace", "-")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(done.stdout.splitlines()), 4)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "cfg", "caromb")))
+
+
+if __name__ == "__main__":
+    unittest.main()
