@@ -8,32 +8,14 @@
 #include "platform/ScreenMetrics.h"
 #include "saver/TScrn.h"
 
+#include "../raster/test_pictures.h"
+
 #include <QTime>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-constexpr QRgb Black = 0xFF000000u;
-
-Bitmap Pattern(int width, int height, int seed)
-{
-    Bitmap bitmap;
-    bitmap.setSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.image().setPixel(x, y, qRgb(seed, (x * 3) % 256, (y * 5) % 256));
-    return bitmap;
-}
-
-std::int64_t PixelsIn(const QRegion &region)
-{
-    std::int64_t count = 0;
-    for (const QRect &r : region)
-        count += std::int64_t(r.width()) * r.height();
-    return count;
-}
 
 Region Disc(int i)
 {

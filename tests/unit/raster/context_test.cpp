@@ -4,6 +4,8 @@
 #include "platform/WindowContext.h"
 #include "platform/WindowSurface.h"
 
+#include "test_pictures.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -12,26 +14,6 @@
 
 namespace
 {
-
-constexpr QRgb Black = 0xFF000000u;
-
-Bitmap Pattern(int width, int height, int seed)
-{
-    Bitmap bitmap;
-    bitmap.setSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.image().setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 5) % 256, seed));
-    return bitmap;
-}
-
-std::int64_t PixelsIn(const QRegion &region)
-{
-    std::int64_t count = 0;
-    for (const QRect &r : region)
-        count += std::int64_t(r.width()) * r.height();
-    return count;
-}
 
 TEST(WindowContextTest, BlackFillPaintsAndReportsOnlyWhatIsNotBlackYet)
 {
