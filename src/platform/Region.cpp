@@ -138,57 +138,6 @@ Region Combine(const Region &a, const Region &b, Operation operation)
 
 } // namespace
 
-void Region::Builder::reserve(std::size_t bands, std::size_t spans)
-{
-    data_.bands.reserve(bands);
-    data_.spans.reserve(spans);
-}
-
-void Region::Builder::beginBand(int top, int bottom)
-{
-    closeBand();
-    if (top >= bottom)
-        return;
-    data_.bands.push_back({top, bottom, std::uint32_t(data_.spans.size())});
-    open_ = true;
-}
-
-void Region::Builder::addSpan(int left, int right)
-{
-    if (!open_ || left >= right)
-        return;
-    auto &spans = data_.spans;
-    if (spans.size() > data_.bands.back().first && spans.back().right >= left) {
-        spans.back().right = std::max(spans.back().right, right);
-        return;
-    }
-    spans.push_back({left, right});
-}
-
-void Region::Builder::closeBand()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    auto &bands = data_.bands;
-    auto &spans = data_.spans;
-    const Stored band = bands.back();
-    if (band.first == spans.size()) {
-        bands.pop_back();
-        return;
-    }
-    if (bands.size() < 2)
-        return;
-    const Stored &previous = bands[bands.size() - 2];
-    const std::size_t count = spans.size() - band.first;
-    if (previous.bottom == band.top && band.first - previous.first == count &&
-        std::equal(spans.begin() + band.first, spans.end(), spans.begin() + previous.first)) {
-        bands[bands.size() - 2].bottom = band.bottom;
-        bands.pop_back();
-        spans.resize(band.first);
-    }
-}
-
 Region Region::Builder::finish()
 {
     closeBand();
