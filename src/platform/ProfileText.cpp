@@ -124,7 +124,14 @@ std::string EncodedValue(std::string_view value)
 {
     const bool quote = (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()))) ||
                        HasEnclosingQuotes(value);
-    return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+    if (!quote)
+        return std::string(value);
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '"';
+    quoted += value;
+    quoted += '"';
+    return quoted;
 }
 
 // The line ending of the file's first line; a file without one gets this system's.
