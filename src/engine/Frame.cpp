@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -52,20 +53,19 @@ QRect Screen()
 // twice, as the ball and as the other ball of the next step, so the last two are kept.
 Region BallRegion(int i)
 {
-    struct Made {
+    struct Bounds {
         QRect screen;
         int left, top, right, bottom;
-        Region disc;
+        bool operator==(const Bounds &) const = default;
     };
-    static std::array<std::optional<Made>, 2> made;
-    const int left = Round(BallX[i]), top = Round(BallY[i]);
-    const int right = Round(BallX[i] + BallDiameter[i]), bottom = Round(BallY[i] + BallDiameter[i]);
-    std::optional<Made> &last = made[std::size_t(i - 1)];
-    if (!last || last->screen != Screen() || last->left != left || last->top != top ||
-        last->right != right || last->bottom != bottom)
-        last = Made{Screen(), left,   top,
-                    right,    bottom, Region::Ellipse(left, top, right, bottom, Screen())};
-    return last->disc;
+    static std::array<std::optional<std::pair<Bounds, Region>>, 2> made;
+    const Bounds bounds{Screen(), Round(BallX[i]), Round(BallY[i]),
+                        Round(BallX[i] + BallDiameter[i]), Round(BallY[i] + BallDiameter[i])};
+    auto &last = made[std::size_t(i - 1)];
+    if (!last || last->first != bounds)
+        last.emplace(bounds, Region::Ellipse(bounds.left, bounds.top, bounds.right, bounds.bottom,
+                                             bounds.screen));
+    return last->second;
 }
 
 void CheckersStep()
