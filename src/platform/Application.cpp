@@ -64,16 +64,22 @@ void Application::ShowException(const std::exception &error)
     QString text = QString::fromUtf8(error.what());
     if (!text.endsWith('.'))
         text += '.';
+    if (reporter_) {
+        reporter_(text);
+        return;
+    }
     std::fprintf(stderr, "caromb: %s\n", text.toLocal8Bit().constData());
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok);
     box.exec();
 }
 
-namespace {
+namespace
+{
 // Ends the application when the main form goes away. Qt's own rule waits for the last
 // visible window, and a host's foreign window counts as one.
-class MainFormWatch : public QObject {
+class MainFormWatch : public QObject
+{
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {

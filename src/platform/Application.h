@@ -25,8 +25,14 @@ public:
     // follow the display; unpaced it runs each time the loop is about to wait.
     void SetPaced(bool paced) { paced_ = paced; }
 
-    // The standard error report: a critical message box with the text and a full stop.
+    // The standard error report: a critical message box with the text and a full stop,
+    // the text also on standard error.
     void ShowException(const std::exception &error);
+
+    // Takes the report's text instead of the box, where nobody could close one (a run
+    // without a display); an empty reporter brings the box back.
+    using ErrorReporter = std::function<void(const QString &text)>;
+    void SetErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
 
     // Shows the main form and dispatches messages until it closes.
     int Run(QWidget &mainForm);
@@ -40,6 +46,7 @@ private:
     void aboutToBlock();
 
     IdleHandler onIdle_;
+    ErrorReporter reporter_;
     bool paced_ = true;
     QElapsedTimer sinceIdle_;
     QTimer wake_;

@@ -11,11 +11,9 @@
 #include "settings/Settings.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -89,20 +87,6 @@ void ApplySettings(const RenderOptions &options)
             throw UsageError("--set: \"" + key + "\" is not a setting");
 }
 
-// The saver window's activation reports a failed set-up in a message box; without a
-// display nobody can close it, so it is closed at once (the text went to standard error).
-void ActivateWithoutErrorBox(TScrn &window)
-{
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->done(QDialog::Rejected);
-    });
-    closer.start();
-    window.FormActivate();
-}
-
 int Render(const RenderOptions &options)
 {
     ApplySettings(options);
@@ -113,9 +97,14 @@ int Render(const RenderOptions &options)
     if (options.trace)
         trace = std::make_unique<TraceFile>(*options.trace);
 
+    // A failed set-up is reported, as the saver window does, but to us, not in a box.
+    QString failure;
+    App().SetErrorReporter([&failure](const QString &text) { failure = text; });
     TScrn window;
     Scrn = &window;
-    ActivateWithoutErrorBox(window);
+    window.FormActivate();
+    if (!failure.isEmpty())
+        throw RenderError(failure.toStdString());
     if (!App().HasOnIdle())
         throw RenderError("the scene could not be set up");
     // Frames are asked for here, not by the idle hook.
