@@ -79,6 +79,14 @@ class HostWindowTest(XTestCase):
             proc.send_signal(signal.SIGTERM)
             self.assertEqual(wait_exit(proc), 0)
 
+    def test_root_without_a_host_window_draws_on_the_root_window(self):
+        proc = self.x.start("-root")
+        self.assertTrue(wait_until(lambda: self.coloured_share(
+            self.x.screenshot(), "1024x768+0+0") > 0.001, timeout=15))
+        self.assertTrue(cursor_visible(self.x.display))
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(wait_exit(proc), 0)
+
     def test_ends_when_the_window_goes_away(self):
         host, window = self.make_window(0, 0, 320, 240)
         proc = self.x.start("-window-id", str(window))
