@@ -111,9 +111,13 @@ TEST(BitmapFileTest, FilesThatCannotBeOpenedAreOpenErrors)
          {std::string(), dir.filePath("missing.bmp").toStdString(), dir.path().toStdString(),
           dir.filePath("no/such/folder.bmp").toStdString(), std::string(5000, 'x')})
         EXPECT_THROW(LoadBitmapFile(path), BitmapOpenError) << path;
+}
 
+TEST(BitmapFileTest, AFileWeMayNotReadIsAnOpenError)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "access rights do not bind the super-user";
+    QTemporaryDir dir;
     const QString locked = dir.filePath("locked.bmp");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(Fixtures + "rgb24.bmp"), locked));
     ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0), 0);
