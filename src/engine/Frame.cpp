@@ -5,14 +5,12 @@
 #include "core/SaverWindow.h"
 #include "core/State.h"
 #include "engine/DayClock.h"
+#include "platform/Colours.h"
 #include "platform/MemoryContext.h"
 #include "platform/Region.h"
 #include "platform/WindowContext.h"
 
-#include <array>
 #include <cmath>
-#include <optional>
-#include <utility>
 
 namespace
 {
@@ -22,7 +20,6 @@ constexpr int SquareSize = 16;
 constexpr long double Edge = 0.0L;
 constexpr long double FrictionFactor = 0.0001L;
 constexpr long double GravityFactor = 0.005L;
-constexpr QRgb Black = 0xFF000000u;
 
 enum Mode { Normal = 0, Spotty = 2, Checkers = 3 };
 
@@ -49,23 +46,11 @@ QRect Screen()
 }
 
 // The ball's disc; right and bottom are rounded sums, not sums of rounded values. Only
-// the part on the screen is ever drawn, so only that part is made. Each disc is needed
-// twice, as the ball and as the other ball of the next step, so the last two are kept.
+// the part on the screen is ever drawn, so only that part is made.
 Region BallRegion(int i)
 {
-    struct Bounds {
-        QRect screen;
-        int left, top, right, bottom;
-        bool operator==(const Bounds &) const = default;
-    };
-    static std::array<std::optional<std::pair<Bounds, Region>>, 2> made;
-    const Bounds bounds{Screen(), Round(BallX[i]), Round(BallY[i]),
-                        Round(BallX[i] + BallDiameter[i]), Round(BallY[i] + BallDiameter[i])};
-    auto &last = made[std::size_t(i - 1)];
-    if (!last || last->first != bounds)
-        last.emplace(bounds, Region::Ellipse(bounds.left, bounds.top, bounds.right, bounds.bottom,
-                                             bounds.screen));
-    return last->second;
+    return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
+                           Round(BallY[i] + BallDiameter[i]), Screen());
 }
 
 void CheckersStep()
@@ -82,9 +67,10 @@ void CheckersStep()
     dc.blit(Screen(), memory, QPoint(0, 0));
 }
 
-void BallStep(int i)
+// One ball's step; other is the other ball's disc as it stands now, which the Normal
+// mode cuts out of the black fill. Gives back the ball's new disc.
+Region BallStep(int i, const Region &other)
 {
-    const int j = 3 - i;
     WindowContext dc(Scrn->Surface());
     MemoryContext memory(dc);
     memory.select(BallBitmap[i]);
@@ -119,11 +105,12 @@ void BallStep(int i)
 
     const Region ball = BallRegion(i);
     if (SaverSettings.Mode == Normal) {
-        const Region background = Region::Rect(Screen()).subtracted(ball).subtracted(BallRegion(j));
+        const Region background = Region::Rect(Screen()).subtracted(ball).subtracted(other);
         dc.fill(background, Black);
     }
     dc.selectClip(ball);
     dc.blit(Screen(), memory, QPoint(0, 0));
+    return ball;
 }
 
 } // namespace
@@ -135,7 +122,8 @@ void StepFrame()
         return;
     }
     CollideBalls();
-    BallStep(1);
-    BallStep(2);
+    // Ball 1's step sees ball 2 where the last frame left it, ball 2's sees ball 1 moved.
+    const Region first = BallStep(1, SaverSettings.Mode == Normal ? BallRegion(2) : Region());
+    BallStep(2, first);
     UpdateProgress();
 }

@@ -5,6 +5,7 @@
 #include "core/SaverWindow.h"
 #include "core/State.h"
 #include "platform/BitmapFile.h"
+#include "platform/PixelFont.h"
 #include "platform/ScreenMetrics.h"
 #include "settings/Settings.h"
 
@@ -63,8 +64,7 @@ void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
 {
     b.setSize(ScreenWidth, ScreenHeight);
     b.fillRect(QRect(0, 0, ScreenWidth, ScreenHeight), backdrop.fallbackColour);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12); // 9 points at 96 dots an inch
+    QFont font = PixelFont(QStringLiteral("Arial"), 12); // 9 points at 96 dots an inch
     // Plain pixels, as the old system drew its fonts, so the notice reads the same anywhere.
     font.setStyleStrategy(QFont::NoAntialias);
     const QRgb textColour = QGuiApplication::palette().color(QPalette::WindowText).rgb();

@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include "platform/Colours.h"
 #include "platform/Raster.h"
 
 #include <QFontMetrics>
@@ -18,7 +19,7 @@ void Bitmap::setSize(int width, int height)
         return;
     }
     image_ = QImage(width, height, QImage::Format_RGB32);
-    image_.fill(0xFF000000u);
+    image_.fill(Black);
 }
 
 void Bitmap::fillRect(const QRect &rect, QRgb colour)

@@ -1,5 +1,7 @@
 #include "platform/BitmapFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QString>
@@ -8,8 +10,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
 
 namespace
 {
@@ -79,25 +79,6 @@ void CheckWindowsBitmap(const std::string &fileName, const QByteArray &head, std
         CannotRead(fileName, "the file ends before the picture does");
 }
 
-// An open file descriptor, closed at the end of its scope unless handed on.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 Bitmap LoadBitmapFile(const std::string &fileName)
@@ -105,7 +86,7 @@ Bitmap LoadBitmapFile(const std::string &fileName)
     if (fileName.empty())
         CannotOpen(fileName, "no file name is given");
     // Not blocking, so that a named pipe in the place of a picture cannot hang the saver.
-    Descriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         CannotOpen(fileName, std::strerror(errno));
     struct stat info {

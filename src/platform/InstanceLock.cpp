@@ -8,24 +8,6 @@
 #include <unistd.h>
 #include <utility>
 
-InstanceLock::InstanceLock(InstanceLock &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-InstanceLock &InstanceLock::operator=(InstanceLock &&other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-InstanceLock::~InstanceLock()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
-
 std::string InstanceLock::defaultDirectory()
 {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -49,16 +31,11 @@ InstanceLock::Outcome InstanceLock::acquire(const std::optional<std::string> &di
     if (dir.empty())
         return Outcome::Unavailable;
     const std::string path = dir + "/caromb.lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    FileDescriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd)
         return Outcome::Unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        close(fd);
-        return held ? Outcome::HeldElsewhere : Outcome::Unavailable;
-    }
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = fd;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
+    fd_ = std::move(fd);
     return Outcome::Acquired;
 }

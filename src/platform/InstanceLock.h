@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <optional>
 #include <string>
 
@@ -11,13 +13,6 @@ class InstanceLock
 public:
     enum class Outcome { Acquired, HeldElsewhere, Unavailable };
 
-    InstanceLock() = default;
-    InstanceLock(const InstanceLock &) = delete;
-    InstanceLock &operator=(const InstanceLock &) = delete;
-    InstanceLock(InstanceLock &&other) noexcept;
-    InstanceLock &operator=(InstanceLock &&other) noexcept;
-    ~InstanceLock();
-
     // Tries to take the lock at the default place, or in the given directory.
     Outcome acquire(const std::optional<std::string> &directory = std::nullopt);
 
@@ -25,5 +20,5 @@ public:
     static std::string defaultDirectory();
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
 };

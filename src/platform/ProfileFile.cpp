@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
-#include "platform/ProfileFd.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ProfileContent.h"
 #include "platform/ProfileLock.h"
 #include "platform/ProfilePath.h"
 #include "platform/ProfileReplace.h"
@@ -32,7 +33,7 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
     if (path.empty())
         return std::string(fallback);
     // Non-blocking, so that a FIFO put where the file should be cannot hang the read.
-    const ProfileFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return std::string(fallback);
     const std::optional<std::string> content = ReadProfileContent(fd.get());

@@ -32,13 +32,13 @@ bool LockUntil(int fd, Clock::time_point deadline)
 
 // Opens the file, or creates it empty when it is absent. Non-blocking, so that a FIFO put
 // where the file should be cannot hang the open.
-ProfileFd OpenOrCreate(const std::string &path, bool &created)
+FileDescriptor OpenOrCreate(const std::string &path, bool &created)
 {
     constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    ProfileFd fd(open(path.c_str(), Flags));
+    FileDescriptor fd(open(path.c_str(), Flags));
     created = !fd && errno == ENOENT;
     if (created)
-        fd = ProfileFd(open(path.c_str(), Flags | O_CREAT | O_EXCL, 0666));
+        fd = FileDescriptor(open(path.c_str(), Flags | O_CREAT | O_EXCL, 0666));
     created = created && fd;
     return fd;
 }
@@ -49,7 +49,7 @@ bool ProfileLock::acquire(const std::string &path)
 {
     const auto deadline = Clock::now() + LockTimeout;
     for (;;) {
-        ProfileFd fd = OpenOrCreate(path, created_);
+        FileDescriptor fd = OpenOrCreate(path, created_);
         struct stat locked {
         };
         if (!fd || fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||

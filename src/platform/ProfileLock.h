@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProfileFd.h"
+#include "platform/FileDescriptor.h"
 
 #include <string>
 #include <sys/types.h>
@@ -28,7 +28,7 @@ public:
     mode_t mode() const { return mode_; }
 
 private:
-    ProfileFd fd_;
+    FileDescriptor fd_;
     std::string path_;
     mode_t mode_ = 0;
     bool created_ = false;

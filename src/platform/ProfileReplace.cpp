@@ -1,6 +1,7 @@
 #include "platform/ProfileReplace.h"
 
-#include "platform/ProfileFd.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ProfileContent.h"
 #include "platform/ProfilePath.h"
 
 #include <cerrno>
@@ -23,7 +24,7 @@ struct DirCloser {
 class TempFile
 {
 public:
-    TempFile(std::string path, ProfileFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+    TempFile(std::string path, FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
     ~TempFile()
@@ -43,7 +44,7 @@ public:
 
 private:
     std::string path_;
-    ProfileFd fd_;
+    FileDescriptor fd_;
     bool renamed_ = false;
 };
 
@@ -74,11 +75,11 @@ bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_
     RemoveStaleTemps(directory, prefix);
 
     // Opened first, so that nothing can keep the new file from being synced once it is in place.
-    const ProfileFd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return false;
     std::string name = directory + "/" + prefix + "XXXXXX";
-    ProfileFd fd(mkostemp(name.data(), O_CLOEXEC));
+    FileDescriptor fd(mkostemp(name.data(), O_CLOEXEC));
     if (!fd)
         return false;
     TempFile temp(name, std::move(fd));

@@ -19,7 +19,7 @@ void AddSpan(Spans &row, Span span)
         span.right = std::max(span.right, last->right);
         ++last;
     }
-    *row.insert(row.erase(first, last), span) = span;
+    row.insert(row.erase(first, last), span);
 }
 
 void RemoveSpan(Spans &row, Span span)

@@ -1,14 +1,10 @@
 #include "platform/WindowContext.h"
 
 #include "platform/Bitmap.h"
+#include "platform/Colours.h"
 #include "platform/MemoryContext.h"
 #include "platform/Raster.h"
 #include "platform/WindowSurface.h"
-
-namespace
-{
-constexpr QRgb Black = 0xFF000000u;
-}
 
 WindowContext::WindowContext(WindowSurface &surface) : surface_(surface) {}
 

@@ -1,5 +1,7 @@
 #include "platform/WindowSurface.h"
 
+#include "platform/Colours.h"
+
 #include <algorithm>
 
 void WindowSurface::resize(int width, int height)
@@ -9,7 +11,7 @@ void WindowSurface::resize(int width, int height)
     if (width == image_.width() && height == image_.height())
         return;
     image_ = (width && height) ? QImage(width, height, QImage::Format_RGB32) : QImage();
-    image_.fill(0xFF000000u);
+    image_.fill(Black);
     coverage_.reset(height);
     markChanged(QRect(0, 0, width, height));
 }

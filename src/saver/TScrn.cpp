@@ -2,8 +2,10 @@
 
 #include "core/State.h"
 #include "engine/Engine.h"
+#include "platform/ActivationFallback.h"
 #include "platform/Application.h"
 #include "platform/Cursor.h"
+#include "platform/PixelFont.h"
 #include "platform/ScreenMetrics.h"
 #include "saver/Messages.h"
 #include "ui_scrn.h"
@@ -18,8 +20,6 @@ namespace
 {
 constexpr QEvent::Type StepFrameEvent = MessageEventType(WM_STEPFRAME);
 constexpr QEvent::Type StopSaverEvent = MessageEventType(WM_STOPSAVER);
-// Asks for the first activation where the platform never reports one.
-constexpr QEvent::Type ActivateEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 } // namespace
 
 TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>())
@@ -31,8 +31,7 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    QFont panelFont(QStringLiteral("Arial"));
-    panelFont.setPixelSize(12);
+    const QFont panelFont = PixelFont(QStringLiteral("Arial"), 12);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         panel->setFont(panelFont);
         panel->setBackgroundRole(QPalette::Button);
@@ -228,7 +227,7 @@ bool TScrn::event(QEvent *event)
     case StopSaverEvent:
         StopSaver();
         return true;
-    case ActivateEvent:
+    case ActivationFallbackEvent:
         FormActivate();
         return true;
     case QEvent::WindowActivate:
@@ -245,8 +244,7 @@ void TScrn::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!hosted_)
         activateWindow();
-    // Without a window manager no activation may ever come; the first one must not wait.
-    QCoreApplication::postEvent(this, new QEvent(ActivateEvent));
+    PostActivationFallback(*this);
 }
 
 void TScrn::paintEvent(QPaintEvent *event)

@@ -1,18 +1,10 @@
 #include "setup/TAboutForm.h"
 
+#include "platform/PixelFont.h"
 #include "ui_about.h"
-
-#include <QFont>
 
 namespace
 {
-QFont fontOf(const char *family, int pixels)
-{
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // Black text on the window colour, also where the control is disabled.
 void paintBlack(QWidget &widget)
 {
@@ -33,10 +25,9 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(417, 429);
-    setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
-    ui_->ProgramName->setFont(fontOf("Times New Roman", 32));
-    ui_->Copyright->setFont(fontOf("Arial", 13));
-    ui_->Memo1->setFont(fontOf("Arial", 11));
+    ui_->ProgramName->setFont(PixelFont(QStringLiteral("Times New Roman"), 32));
+    ui_->Copyright->setFont(PixelFont(QStringLiteral("Arial"), 13));
+    ui_->Memo1->setFont(PixelFont(QStringLiteral("Arial"), 11));
     for (QWidget *widget :
          {static_cast<QWidget *>(ui_->ProgramName), static_cast<QWidget *>(ui_->Copyright),
           static_cast<QWidget *>(ui_->Memo1)})

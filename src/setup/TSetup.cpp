@@ -1,9 +1,11 @@
 #include "setup/TSetup.h"
 
 #include "core/State.h"
+#include "platform/ActivationFallback.h"
 #include "platform/Application.h"
 #include "platform/HintTracker.h"
 #include "platform/Modal.h"
+#include "platform/PixelFont.h"
 #include "platform/ScreenMetrics.h"
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
@@ -24,9 +26,6 @@
 
 namespace
 {
-// Asks for the first activation where no window manager hands one out.
-constexpr QEvent::Type ActivateEvent = static_cast<QEvent::Type>(QEvent::User + 1);
-
 // A handler run from the event loop: an error that escapes it goes to the standard report.
 template <typename F> auto guarded(F handler)
 {
@@ -61,10 +60,7 @@ TSetup::TSetup(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(441, 353);
-    setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(12);
-    setFont(arial);
+    setFont(PixelFont(QStringLiteral("Arial"), 12));
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
@@ -310,9 +306,9 @@ void TSetup::DisplayHint()
 
 bool TSetup::event(QEvent *event)
 {
-    if (event->type() == ActivateEvent || event->type() == QEvent::WindowActivate)
+    if (event->type() == ActivationFallbackEvent || event->type() == QEvent::WindowActivate)
         Guarded([this] { FormActivate(); });
-    if (event->type() == ActivateEvent)
+    if (event->type() == ActivationFallbackEvent)
         return true;
     return QDialog::event(event);
 }
@@ -320,7 +316,7 @@ bool TSetup::event(QEvent *event)
 void TSetup::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QCoreApplication::postEvent(this, new QEvent(ActivateEvent));
+    PostActivationFallback(*this);
 }
 
 bool TSetup::eventFilter(QObject *watched, QEvent *event)

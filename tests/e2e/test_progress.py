@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from xsession import XTestCase, wait_until
+from xsession import XTestCase, settings_text, wait_until
 
 WIDTH, HEIGHT = 1024, 768
 PANEL1 = (0, 0, 137, 41)
@@ -33,12 +33,7 @@ class ProgressPanels(XTestCase):
 
     def setUp(self):
         super().setUp()
-        path = self.x.config_path()
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as ini:
-            ini.write("[Screen Saver.Velkins' Caromba]\n")
-            for key, value in SETTINGS.items():
-                ini.write(f"{key}={value}\n")
+        self.x.write_config(settings_text(SETTINGS))
 
     def crop(self, shot, rect, name):
         out = os.path.join(self.x.home, f"{name}.rgb")

@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
+from xsession import CAROMB_RENDER, SECTION, gradient_pictures
+
 W, H = 320, 240
 
 
@@ -40,16 +41,10 @@ class RenderTest(unittest.TestCase):
                         XDG_RUNTIME_DIR=self.dir)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("DISPLAY", None)
-        # Two real pictures, told apart by their colours.
-        self.pictures = []
-        for name, spec in (("one", "gradient:red-yellow"), ("two", "gradient:blue-cyan")):
-            path = os.path.join(self.dir, name + ".bmp")
-            subprocess.run(["convert", "-size", "70x50", spec, "-type", "TrueColor",
-                            "BMP3:" + path], check=True)
-            self.pictures.append(path)
+        self.pictures = gradient_pictures(self.dir, "70x50")
         self.profile = os.path.join(self.dir, "CONTROL.INI")
         with open(self.profile, "w") as ini:
-            ini.write("[Screen Saver.Velkins' Caromba]\n"
+            ini.write(SECTION + "\n"
                       f"BMP1={self.pictures[0]}\nBMP2={self.pictures[1]}\n"
                       "Rand1=0\nSize1=2\nPosX1=80\nPosY1=80\nVelX1=3\nVelY1=2\n"
                       "Rand2=0\nSize2=1\nPosX2=250\nPosY2=150\nVelX2=-2\nVelY2=1\n")

@@ -2,12 +2,11 @@
 `caromb /s` shows two round windows onto the two pictures, laid side by side over the
 screen, on black, and they move."""
 
-import os
 import signal
 import subprocess
 import unittest
 
-from xsession import XTestCase, wait_exit, wait_until
+from xsession import SECTION, XTestCase, gradient_pictures, wait_exit, wait_until
 
 
 def pixels(x, path):
@@ -22,19 +21,13 @@ class SaverDrawsTest(XTestCase):
 
     def setUp(self):
         super().setUp()
-        self.tiles = []
-        for name, spec in (("one", "gradient:red-yellow"), ("two", "gradient:blue-cyan")):
-            path = os.path.join(self.x.home, name + ".bmp")
-            self.x.run("convert", "-size", "90x70", spec, "-type", "TrueColor", "BMP3:" + path)
-            _, _, raw = pixels(self.x, path)
-            self.tiles.append((path, raw))
-        os.makedirs(os.path.dirname(self.x.config_path()))
-        with open(self.x.config_path(), "w") as ini:
-            ini.write("[Screen Saver.Velkins' Caromba]\n"
-                      f"BMP1={self.tiles[0][0]}\nBMP2={self.tiles[1][0]}\n"
-                      "Rand1=0\nSize1=4\nPosX1=150\nPosY1=150\nVelX1=1\nVelY1=1\n"
-                      "Rand2=0\nSize2=2\nPosX2=600\nPosY2=400\nVelX2=-1\nVelY2=-1\n"
-                      "Mode=0\nShowProgress=0\n")
+        self.tiles = [(path, pixels(self.x, path)[2])
+                      for path in gradient_pictures(self.x.home, "90x70")]
+        self.x.write_config(SECTION + "\n"
+                            f"BMP1={self.tiles[0][0]}\nBMP2={self.tiles[1][0]}\n"
+                            "Rand1=0\nSize1=4\nPosX1=150\nPosY1=150\nVelX1=1\nVelY1=1\n"
+                            "Rand2=0\nSize2=2\nPosX2=600\nPosY2=400\nVelX2=-1\nVelY2=-1\n"
+                            "Mode=0\nShowProgress=0\n")
 
     def balls(self, shot):
         """For each picture, the screen pixels that show it, and whether any pixel is

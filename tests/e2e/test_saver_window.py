@@ -8,30 +8,20 @@ import time
 import unittest
 
 from xcursor import cursor_visible
-from xsession import XTestCase, wait_exit, wait_until
+from xsession import XTestCase, settings_text, wait_exit, wait_until
 
 
 # Both balls rest far outside the field, so that the whole screen stays black.
-BALLS_AWAY = """[Screen Saver.Velkins' Caromba]
-Rand1=0
-PosX1=-20000
-PosY1=-20000
-VelX1=0
-VelY1=0
-Rand2=0
-PosX2=-20000
-PosY2=20000
-VelX2=0
-VelY2=0
-"""
+BALLS_AWAY = settings_text({
+    "Rand1": 0, "PosX1": -20000, "PosY1": -20000, "VelX1": 0, "VelY1": 0,
+    "Rand2": 0, "PosX2": -20000, "PosY2": 20000, "VelX2": 0, "VelY2": 0,
+})
 
 
 class SaverWindowTest(XTestCase):
     def setUp(self):
         super().setUp()
-        os.makedirs(os.path.dirname(self.x.config_path()))
-        with open(self.x.config_path(), "w") as f:
-            f.write(BALLS_AWAY)
+        self.x.write_config(BALLS_AWAY)
 
     def start_saver(self, *args):
         proc = self.x.start(*(args or ("/s",)))

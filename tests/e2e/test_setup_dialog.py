@@ -1,13 +1,11 @@
 """The real caromb's setup dialog under Xvfb, driven as a user drives it: the stored
 settings change exactly as edited, and every other line of CONTROL.INI stays."""
 
-import os
 import time
 import unittest
 
-from xsession import XTestCase, wait_exit, wait_until
+from xsession import SECTION, XTestCase, wait_exit, wait_until
 
-SECTION = "[Screen Saver.Velkins' Caromba]"
 
 # A CONTROL.INI of other programs' sections around the saver's own, all twenty keys in it.
 STORED = f"""; kept by hand
@@ -51,9 +49,7 @@ CANCEL_BUTTON = (124, 304)
 class SetupDialogTest(XTestCase):
     def setUp(self):
         super().setUp()
-        os.makedirs(os.path.dirname(self.x.config_path()))
-        with open(self.x.config_path(), "w") as f:
-            f.write(STORED)
+        self.x.write_config(STORED)
         self.proc = self.x.start()
         self.window = self.x.window_titled("Caromba Setup")
         self.assertIsNotNone(self.window, "no setup dialog")

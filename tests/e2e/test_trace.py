@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
+from xsession import CAROMB_RENDER, settings_text
 
 # Two of the largest balls in a 640 x 480 field, with gravity and friction: they meet
 # about once in forty frames.
@@ -27,9 +27,7 @@ class SeededTrace(unittest.TestCase):
                         XDG_RUNTIME_DIR=self.home)
         self.profile = os.path.join(self.home, "CONTROL.INI")
         with open(self.profile, "w") as ini:
-            ini.write("[Screen Saver.Velkins' Caromba]\n")
-            for key, value in CROWDED.items():
-                ini.write(f"{key}={value}\n")
+            ini.write(settings_text(CROWDED))
 
     def tearDown(self):
         shutil.rmtree(self.home, ignore_errors=True)

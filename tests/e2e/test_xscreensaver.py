@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from xsession import XTestCase, wait_until
+from xsession import SECTION, XTestCase, wait_until
 
 USER = "caromba-e2e"
 CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
@@ -50,7 +50,7 @@ class XScreenSaverTest(XTestCase):
                     f"programs: \"Velkins' Caromba\" {CAROMB} -root \\n\n")
         with open(os.path.join(self.home, ".config", "caromb", "CONTROL.INI"), "w") as f:
             # Two big balls that start still, so that the screenshot finds them.
-            f.write("; the user's own settings\n[Screen Saver.Velkins' Caromba]\n"
+            f.write(f"; the user's own settings\n{SECTION}\n"
                     "Rand1=0\nSize1=4\nPosX1=300\nPosY1=300\nVelX1=0\nVelY1=0\n"
                     "Rand2=0\nSize2=4\nPosX2=700\nPosY2=400\nVelX2=0\nVelY2=0\n")
         for folder, dirs, files in os.walk(self.home):

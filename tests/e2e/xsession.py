@@ -10,6 +10,23 @@ import unittest
 
 CAROMB = os.environ.get("CAROMB", "caromb")
 CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
+SECTION = "[Screen Saver.Velkins' Caromba]"
+
+
+def settings_text(settings):
+    """Our section of a CONTROL.INI with these keys and values, in their order."""
+    return SECTION + "\n" + "".join(f"{key}={value}\n" for key, value in settings.items())
+
+
+def gradient_pictures(folder, size):
+    """Two real 24-bit bitmaps of the given WxH, told apart by their colours."""
+    paths = []
+    for name, gradient in (("one", "gradient:red-yellow"), ("two", "gradient:blue-cyan")):
+        path = os.path.join(folder, name + ".bmp")
+        subprocess.run(["convert", "-size", size, gradient, "-type", "TrueColor", "BMP3:" + path],
+                       check=True)
+        paths.append(path)
+    return paths
 
 
 class XSession:
@@ -46,6 +63,12 @@ class XSession:
 
     def config_path(self):
         return os.path.join(self.env["XDG_CONFIG_HOME"], "caromb", "CONTROL.INI")
+
+    def write_config(self, text):
+        """The user's CONTROL.INI, as a hand-edited one would be."""
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        with open(self.config_path(), "w") as f:
+            f.write(text)
 
     def start(self, *args, program=CAROMB):
         proc = subprocess.Popen([program, *args], env=self.env, stdout=subprocess.PIPE,

@@ -1,34 +1,9 @@
-#include "platform/ProfileFd.h"
+#include "platform/ProfileContent.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
-
-ProfileFd::ProfileFd(ProfileFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-ProfileFd &ProfileFd::operator=(ProfileFd &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-ProfileFd::~ProfileFd()
-{
-    close();
-}
-
-bool ProfileFd::close()
-{
-    if (fd_ < 0)
-        return true;
-    // Linux releases the descriptor even when close fails, so it is never retried.
-    return ::close(std::exchange(fd_, -1)) == 0;
-}
 
 std::optional<std::string> ReadProfileContent(int fd)
 {

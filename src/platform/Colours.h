@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QRgb>
+
+// Black as the screen's 32-bit pixels hold it: the colour of a cleared surface or bitmap,
+// and of the stock black brush.
+inline constexpr QRgb Black = 0xFF000000u;
