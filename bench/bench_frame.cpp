@@ -8,8 +8,8 @@
 #include "core/State.h"
 #include "engine/DayClock.h"
 #include "engine/Engine.h"
-#include "platform/ScreenMetrics.h"
 #include "saver/TScrn.h"
+#include "system/ScreenMetrics.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,6 +19,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+using namespace caromba;
 
 namespace
 {

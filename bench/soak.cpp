@@ -13,8 +13,8 @@
 #include "core/State.h"
 #include "engine/Collision.h"
 #include "engine/Engine.h"
-#include "platform/ScreenMetrics.h"
 #include "saver/TScrn.h"
+#include "system/ScreenMetrics.h"
 
 #include <QApplication>
 
@@ -26,6 +26,8 @@
 #include <fstream>
 #include <limits>
 #include <string>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,4 +1,7 @@
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
+
+namespace caromba
+{
 
 namespace
 {
@@ -35,3 +38,5 @@ bool IsConfigurationRun(const std::string &upperParameter)
     return upperParameter == "/C" || upperParameter == "-C" || upperParameter == "C" ||
            upperParameter.empty();
 }
+
+} // namespace caromba

@@ -1,16 +1,16 @@
-#include "core/Entry.h"
+#include "app/Entry.h"
 
-#include "core/CommandLine.h"
-#include "core/HostOptions.h"
+#include "app/CommandLine.h"
+#include "app/HostOptions.h"
 #include "core/State.h"
-#include "platform/Application.h"
-#include "platform/HostWindow.h"
-#include "platform/InstanceLock.h"
-#include "platform/ScreenMetrics.h"
-#include "platform/StopSignals.h"
-#include "saver/Messages.h"
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
+#include "system/Application.h"
+#include "system/EventTypes.h"
+#include "system/HostWindow.h"
+#include "system/InstanceLock.h"
+#include "system/ScreenMetrics.h"
+#include "system/StopSignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+
+namespace caromba
+{
 
 namespace
 {
@@ -112,3 +115,5 @@ int CarombMain(int argc, char **argv)
     App().Run(*mainForm);
     return 0;
 }
+
+} // namespace caromba

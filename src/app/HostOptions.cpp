@@ -1,8 +1,11 @@
-#include "core/HostOptions.h"
+#include "app/HostOptions.h"
 
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
+
+namespace caromba
+{
 
 std::optional<std::uint32_t> ParseWindowId(const std::string &text)
 {
@@ -47,3 +50,5 @@ std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
     }
     return target;
 }
+
+} // namespace caromba

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+namespace caromba
+{
+
 // Where a host (XScreenSaver, a preview) wants the saver drawn: into a window of its own,
 // given as -window-id ID or XSCREENSAVER_WINDOW, or into the root window (-root).
 struct HostTarget {
@@ -21,3 +24,5 @@ std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
 
 // A window id in decimal or 0x hex; none when it is no 32-bit number above 0.
 std::optional<std::uint32_t> ParseWindowId(const std::string &text);
+
+} // namespace caromba

@@ -1,6 +1,6 @@
-#include "core/Entry.h"
+#include "app/Entry.h"
 
 int main(int argc, char **argv)
 {
-    return CarombMain(argc, argv);
+    return caromba::CarombMain(argc, argv);
 }

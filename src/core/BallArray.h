@@ -3,6 +3,9 @@
 #include <array>
 #include <cassert>
 
+namespace caromba
+{
+
 // A per-ball array addressed by ball number 1 or 2, as the saver's arrays are, so that
 // "the other ball" stays 3 - i everywhere.
 template <typename T> class BallArray
@@ -22,3 +25,5 @@ public:
 private:
     std::array<T, 2> items_{};
 };
+
+} // namespace caromba

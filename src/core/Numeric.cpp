@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace caromba
+{
+
 std::int16_t Round(long double value)
 {
     if (std::isnan(value))
@@ -16,3 +19,5 @@ std::int16_t Round(long double value)
         wide = static_cast<long long>(nearest);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(wide & 0xFFFF));
 }
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <ctime>
 #include <sys/time.h>
 
+namespace caromba
+{
+
 std::uint32_t RandSeed = 0;
 
 namespace
@@ -40,3 +43,5 @@ std::int32_t Random(std::int32_t n)
     return static_cast<std::int32_t>(
         (static_cast<std::uint64_t>(RandSeed) * static_cast<std::uint32_t>(n)) >> 32);
 }
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 
+namespace caromba
+{
+
 // The classic Pascal generator: seed := seed * 134775813 + 1 (mod 2^32), and
 // Random(n) is the high 32 bits of seed * n, so a seed gives the same run everywhere.
 
@@ -18,3 +21,5 @@ void SetFixedSeed(std::optional<std::uint32_t> seed);
 // A number in 0 .. n-1. For n <= 0 (hand-edited settings, tiny screens) it is 0; the
 // generator still advances so that later draws keep their order.
 std::int32_t Random(std::int32_t n);
+
+} // namespace caromba

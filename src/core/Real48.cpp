@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace caromba
+{
+
 long double Real48::quantize(long double v)
 {
     if (!std::isfinite(v))
@@ -18,3 +21,5 @@ long double Real48::quantize(long double v)
     const long double rounded = std::ldexp(std::floor(scaled + 0.5L), exponent - 40);
     return std::signbit(v) ? -rounded : rounded;
 }
+
+} // namespace caromba

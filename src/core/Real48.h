@@ -1,5 +1,8 @@
 #pragma once
 
+namespace caromba
+{
+
 // A real number as the saver stores it: 1 sign bit, 39 stored mantissa bits under a
 // hidden leading bit, an 8-bit exponent. Every store rounds to that form (the first
 // dropped bit decides, so halves go away from zero; magnitudes below 2^-128 become 0),
@@ -27,3 +30,5 @@ public:
 private:
     long double value_ = 0.0L;
 };
+
+} // namespace caromba

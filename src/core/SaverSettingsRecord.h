@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace caromba
+{
+
 // The settings record with its defaults. Fields and their order are those of the
 // profile keys; BMP1 and BMP2 hold paths as bytes (UTF-8 on this system).
 struct SaverSettingsRecord {
@@ -29,3 +32,5 @@ struct SaverSettingsRecord {
 
     bool operator==(const SaverSettingsRecord &) const = default;
 };
+
+} // namespace caromba

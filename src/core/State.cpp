@@ -1,5 +1,8 @@
 #include "core/State.h"
 
+namespace caromba
+{
+
 SaverSettingsRecord SaverSettings;
 bool TestMode = false;
 std::int16_t ScreenWidth = 0;
@@ -14,3 +17,5 @@ BallArray<const Bitmap *> BallBitmap;
 TSetup *Setup = nullptr;
 SaverWindow *Scrn = nullptr;
 TAboutForm *AboutForm = nullptr;
+
+} // namespace caromba

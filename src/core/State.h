@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+namespace caromba
+{
+
 class Bitmap;
 class SaverWindow;
 class TSetup;
@@ -38,3 +41,5 @@ extern BallArray<const Bitmap *> BallBitmap;
 extern TSetup *Setup;
 extern SaverWindow *Scrn;
 extern TAboutForm *AboutForm;
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+namespace caromba
+{
+
 // The arctangent in extended precision, from additions, multiplications and divisions
 // alone. The x87 FPATAN instruction that the C library's atanl uses may round its last
 // bit differently from one processor to another; the collision response feeds its
@@ -59,3 +62,5 @@ inline long double Arctangent(long double z)
         reciprocal ? (halfPiHigh - atanHigh[k]) + (halfPiLow - low) : atanHigh[k] + low;
     return std::signbit(z) ? -result : result;
 }
+
+} // namespace caromba

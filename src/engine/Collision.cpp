@@ -4,10 +4,13 @@
 #include "core/State.h"
 #include "engine/Arctangent.h"
 #include "engine/Engine.h"
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 #include <cmath>
 #include <numbers>
+
+namespace caromba
+{
 
 namespace
 {
@@ -83,3 +86,5 @@ void CollideBalls()
     if (BallsTouchNext())
         CollisionResponse();
 }
+
+} // namespace caromba

@@ -2,6 +2,9 @@
 
 #include "core/Real48.h"
 
+namespace caromba
+{
+
 // The parts of the ball collision, apart for testing; CollideBalls (Engine.h) runs them.
 
 // The direction of the vector (x, y) in radians from 0 up to 2 pi, measured from the
@@ -16,3 +19,5 @@ bool BallsTouchNext();
 // Replaces both velocities by those after an elastic collision of the two discs, from
 // the ball state as it stands; masses whose sum is 0 leave the velocities alone.
 void CollisionResponse();
+
+} // namespace caromba

@@ -1,5 +1,8 @@
 #include "engine/DayClock.h"
 
+namespace caromba
+{
+
 namespace
 {
 std::optional<QTime> fixedTime;
@@ -16,3 +19,5 @@ long double DayFraction()
     const QTime now = fixedTime ? *fixedTime : QTime::currentTime();
     return now.msecsSinceStartOfDay() / MsecsPerDay;
 }
+
+} // namespace caromba

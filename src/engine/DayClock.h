@@ -3,8 +3,13 @@
 #include <QTime>
 #include <optional>
 
+namespace caromba
+{
+
 // The fraction of the local day that has passed, 0 <= f < 1, from the local time or from a
 // fixed time of day (tests).
 long double DayFraction();
 
 void SetFixedTimeOfDay(std::optional<QTime> time);
+
+} // namespace caromba

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace caromba
+{
+
 // The saver engine's routines. They work on the program-wide state and reach the saver
 // window through Scrn.
 
@@ -15,3 +18,5 @@ void CollideBalls();
 
 // Writes the nine progress labels.
 void UpdateProgress();
+
+} // namespace caromba

@@ -2,15 +2,18 @@
 
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "core/SaverWindow.h"
 #include "core/State.h"
 #include "engine/DayClock.h"
-#include "platform/Colours.h"
-#include "platform/MemoryContext.h"
-#include "platform/Region.h"
-#include "platform/WindowContext.h"
+#include "engine/SaverWindow.h"
+#include "raster/Colours.h"
+#include "raster/MemoryContext.h"
+#include "raster/Region.h"
+#include "raster/WindowContext.h"
 
 #include <cmath>
+
+namespace caromba
+{
 
 namespace
 {
@@ -127,3 +130,5 @@ void StepFrame()
     BallStep(2, first);
     UpdateProgress();
 }
+
+} // namespace caromba

@@ -1,7 +1,10 @@
-#include "core/SaverWindow.h"
 #include "core/State.h"
 #include "engine/Engine.h"
-#include "platform/RealText.h"
+#include "engine/RealText.h"
+#include "engine/SaverWindow.h"
+
+namespace caromba
+{
 
 namespace
 {
@@ -42,3 +45,5 @@ void UpdateProgress()
     const long double first = KineticEnergy(1);
     Show(ProgressLabel::Energy, first + KineticEnergy(2));
 }
+
+} // namespace caromba

@@ -1,10 +1,13 @@
-#include "platform/RealText.h"
+#include "engine/RealText.h"
 
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+namespace caromba
+{
 
 namespace
 {
@@ -76,3 +79,5 @@ QString RealText(long double value)
     text += QLatin1Char(static_cast<char>('0' + cents % 10));
     return text;
 }
+
+} // namespace caromba

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace caromba
+{
+
 // A real as fixed-point text with two decimals, as the progress labels show it: the value
 // is taken to 18 significant decimal digits and then rounded at the second decimal, a
 // half away from zero; a minus sign only when the rounded value is not zero; the decimal
@@ -10,3 +13,5 @@
 // reaches only from settings beyond the dialog's ranges, come out in exponent form, and
 // NaN and the infinities as "NAN", "INF" and "-INF".
 QString RealText(long double value);
+
+} // namespace caromba

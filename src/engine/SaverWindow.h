@@ -1,11 +1,15 @@
 #pragma once
 
+class QString;
+
+namespace caromba
+{
+
 // What the saver engine sees of the saver window: its two picture holders, the client
 // area it draws on, and the progress labels. The window (TScrn) implements it; the
 // engine reaches it only through Scrn.
 
 class Bitmap;
-class QString;
 class WindowSurface;
 
 enum class ProgressLabel { xPos1, yPos1, xVel1, yVel1, xPos2, yPos2, xVel2, yVel2, Energy };
@@ -27,3 +31,5 @@ public:
 protected:
     ~SaverWindow() = default;
 };
+
+} // namespace caromba

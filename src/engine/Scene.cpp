@@ -2,18 +2,21 @@
 
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "core/SaverWindow.h"
 #include "core/State.h"
-#include "platform/BitmapFile.h"
-#include "platform/PixelFont.h"
-#include "platform/ScreenMetrics.h"
+#include "engine/SaverWindow.h"
+#include "raster/BitmapFile.h"
+#include "raster/PixelFont.h"
 #include "settings/Settings.h"
+#include "system/ScreenMetrics.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QString>
+
+namespace caromba
+{
 
 namespace
 {
@@ -128,3 +131,5 @@ void InitScene()
     BallBitmap[1] = &Scrn->ImagePicture(1);
     BallBitmap[2] = &Scrn->ImagePicture(2);
 }
+
+} // namespace caromba

@@ -1,7 +1,10 @@
-#include "platform/FileDescriptor.h"
+#include "profile/FileDescriptor.h"
 
 #include <unistd.h>
 #include <utility>
+
+namespace caromba
+{
 
 FileDescriptor::FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.release()) {}
 
@@ -31,3 +34,5 @@ bool FileDescriptor::close()
     // Linux releases the descriptor even when close fails, so it is never retried.
     return ::close(release()) == 0;
 }
+
+} // namespace caromba

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace caromba
+{
+
 // An open file descriptor, closed when it goes.
 class FileDescriptor
 {
@@ -24,3 +27,5 @@ public:
 private:
     int fd_ = -1;
 };
+
+} // namespace caromba

@@ -1,9 +1,12 @@
-#include "platform/ProfileContent.h"
+#include "profile/ProfileContent.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace caromba
+{
 
 std::optional<std::string> ReadProfileContent(int fd)
 {
@@ -46,3 +49,5 @@ bool WriteProfileContent(int fd, std::string_view data)
     }
     return true;
 }
+
+} // namespace caromba

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace caromba
+{
+
 // The largest profile file read or rewritten; a bigger one is not a profile file of ours.
 inline constexpr std::size_t ProfileFileMax = std::size_t{256} << 20;
 
@@ -14,3 +17,5 @@ std::optional<std::string> ReadProfileContent(int fd);
 
 // Writes all of data; false on an error.
 bool WriteProfileContent(int fd, std::string_view data);
+
+} // namespace caromba

@@ -1,13 +1,16 @@
-#include "platform/ProfileFile.h"
+#include "profile/ProfileFile.h"
 
-#include "platform/FileDescriptor.h"
-#include "platform/ProfileContent.h"
-#include "platform/ProfileLock.h"
-#include "platform/ProfilePath.h"
-#include "platform/ProfileReplace.h"
-#include "platform/ProfileText.h"
+#include "profile/FileDescriptor.h"
+#include "profile/ProfileContent.h"
+#include "profile/ProfileLock.h"
+#include "profile/ProfilePath.h"
+#include "profile/ProfileReplace.h"
+#include "profile/ProfileText.h"
 
 #include <fcntl.h>
+
+namespace caromba
+{
 
 namespace
 {
@@ -67,3 +70,5 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     lock.removeIfCreated();
     return false;
 }
+
+} // namespace caromba

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "platform/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <string>
+
+namespace caromba
+{
 
 // A profile file on disk, our stand-in for the old private profile functions. It holds only
 // the file's name: every read and every write goes to the file itself, so two programs (or
@@ -25,3 +28,5 @@ public:
 private:
     std::string name_;
 };
+
+} // namespace caromba

@@ -1,4 +1,4 @@
-#include "platform/ProfileLock.h"
+#include "profile/ProfileLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+namespace caromba
+{
 
 namespace
 {
@@ -75,3 +78,5 @@ void ProfileLock::removeIfCreated()
         unlink(path_.c_str());
     created_ = false;
 }
+
+} // namespace caromba

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "profile/FileDescriptor.h"
 
 #include <string>
 #include <sys/types.h>
+
+namespace caromba
+{
 
 // An exclusive lock on the file that is at a path now, for one read, change and replace.
 //
@@ -33,3 +36,5 @@ private:
     mode_t mode_ = 0;
     bool created_ = false;
 };
+
+} // namespace caromba

@@ -1,4 +1,4 @@
-#include "platform/ProfilePath.h"
+#include "profile/ProfilePath.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace caromba
+{
 
 namespace
 {
@@ -80,3 +83,5 @@ std::optional<std::string> FollowProfileLinks(const std::string &path)
     }
     return std::nullopt;
 }
+
+} // namespace caromba

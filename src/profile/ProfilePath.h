@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 
+namespace caromba
+{
+
 // Where a profile file named this way lives. A bare name (without "/"), such as
 // "CONTROL.INI", lives in the user's configuration directory,
 // ${XDG_CONFIG_HOME:-$HOME/.config}/caromb/NAME; any other name is a path as it stands.
@@ -19,3 +22,5 @@ bool CreateProfileDirectories(const std::string &path);
 // The file that path ends at after following every symbolic link, existing or not, so
 // that a write replaces the target and the link stays a link; nothing for a loop.
 std::optional<std::string> FollowProfileLinks(const std::string &path);
+
+} // namespace caromba

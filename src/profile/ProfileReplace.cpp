@@ -1,8 +1,8 @@
-#include "platform/ProfileReplace.h"
+#include "profile/ProfileReplace.h"
 
-#include "platform/FileDescriptor.h"
-#include "platform/ProfileContent.h"
-#include "platform/ProfilePath.h"
+#include "profile/FileDescriptor.h"
+#include "profile/ProfileContent.h"
+#include "profile/ProfilePath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +12,9 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace caromba
+{
 
 namespace
 {
@@ -88,3 +91,5 @@ bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_
         return false;
     return Sync(dir.get());
 }
+
+} // namespace caromba

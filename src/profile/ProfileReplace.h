@@ -4,6 +4,9 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace caromba
+{
+
 // Replaces the file at path with content so that the file is always either wholly old or
 // wholly new, even across a crash or a power cut: a temporary file in the same directory,
 // written and synced, renamed over the file, and the directory synced. The new file gets
@@ -11,3 +14,5 @@
 // left by a writer that died are removed here. False when anything fails; the file is then
 // unchanged.
 bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode);
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+namespace caromba
+{
+
 // What the settings store needs of a profile file: the two old profile functions, one
 // read and one write of a single key, each going straight to the file.
 class ProfileStore
@@ -20,3 +23,5 @@ public:
     virtual bool writeString(std::string_view section, std::string_view key,
                              std::string_view value) = 0;
 };
+
+} // namespace caromba

@@ -1,6 +1,11 @@
-#include "platform/ProfileText.h"
+#include "profile/ProfileText.h"
+
+#include "profile/Utf8Cut.h"
 
 #include <algorithm>
+
+namespace caromba
+{
 
 namespace
 {
@@ -39,28 +44,6 @@ bool IsQuote(char c)
 bool HasEnclosingQuotes(std::string_view s)
 {
     return s.size() >= 2 && IsQuote(s.front()) && s.back() == s.front();
-}
-
-// Cuts s to at most max bytes; a UTF-8 sequence that the cut would split goes whole.
-std::string_view CutUtf8(std::string_view s, std::size_t max)
-{
-    if (s.size() <= max)
-        return s;
-    std::size_t cut = max;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if ((byte(cut) & 0xC0) == 0x80) {
-        for (std::size_t i = cut; i-- > 0 && cut - i <= 3;) {
-            if ((byte(i) & 0xC0) == 0x80)
-                continue;
-            if (byte(i) >= 0xC0) {
-                const std::size_t length = byte(i) >= 0xF0 ? 4 : byte(i) >= 0xE0 ? 3 : 2;
-                if (i + length > cut)
-                    cut = i;
-            }
-            break;
-        }
-    }
-    return s.substr(0, cut);
 }
 
 struct Line {
@@ -233,3 +216,5 @@ std::optional<std::string> WithProfileValue(std::string_view text, std::string_v
     }
     return out;
 }
+
+} // namespace caromba

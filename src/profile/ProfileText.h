@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace caromba
+{
+
 // The text rules of the old profile functions, over the bytes of a whole file.
 //
 // A line ends at "\n"; a "\r" before it belongs to the ending. Blanks are spaces, tabs and
@@ -34,3 +37,5 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 // or a comment).
 std::optional<std::string> WithProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key, std::string_view value);
+
+} // namespace caromba

@@ -1,12 +1,15 @@
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
-#include "platform/Colours.h"
-#include "platform/Raster.h"
+#include "raster/Colours.h"
+#include "raster/Raster.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
+
+namespace caromba
+{
 
 Bitmap::Bitmap(const QImage &image) : image_(image.convertToFormat(QImage::Format_RGB32)) {}
 
@@ -45,3 +48,5 @@ void Bitmap::drawText(QPoint at, const QString &text, const QFont &font, QRgb co
     painter.setPen(QColor::fromRgb(colour));
     painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
 }
+
+} // namespace caromba

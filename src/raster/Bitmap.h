@@ -6,6 +6,9 @@
 class QFont;
 class QString;
 
+namespace caromba
+{
+
 // A bitmap in the screen's format (32-bit RGB). An empty bitmap has no size.
 class Bitmap
 {
@@ -33,3 +36,5 @@ public:
 private:
     QImage image_;
 };
+
+} // namespace caromba

@@ -1,6 +1,6 @@
-#include "platform/BitmapFile.h"
+#include "raster/BitmapFile.h"
 
-#include "platform/FileDescriptor.h"
+#include "profile/FileDescriptor.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+
+namespace caromba
+{
 
 namespace
 {
@@ -125,3 +128,5 @@ Bitmap LoadBitmapFile(const std::string &fileName)
         CannotRead(fileName, "there is not enough memory for it");
     return bitmap;
 }
+
+} // namespace caromba

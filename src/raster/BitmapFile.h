@@ -1,10 +1,13 @@
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+namespace caromba
+{
 
 // The picture file cannot be opened: there is no such file, the name is empty or not a
 // valid path, it is a directory, or access is refused.
@@ -30,3 +33,5 @@ constexpr std::int64_t MaxBitmapPixels = std::int64_t(1) << 26;
 // (1 to 32 bits a pixel, run-length encoded, top-down, OS/2 headers), and the picture
 // formats that Qt reads, such as PNG and JPEG. The name is a file system path as bytes.
 Bitmap LoadBitmapFile(const std::string &fileName);
+
+} // namespace caromba

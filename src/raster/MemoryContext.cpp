@@ -1,6 +1,9 @@
-#include "platform/MemoryContext.h"
+#include "raster/MemoryContext.h"
 
 #include <utility>
+
+namespace caromba
+{
 
 MemoryContext::MemoryContext(const WindowContext &) {}
 
@@ -8,3 +11,5 @@ const Bitmap *MemoryContext::select(const Bitmap *bitmap)
 {
     return std::exchange(bitmap_, bitmap);
 }
+
+} // namespace caromba

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace caromba
+{
+
 class Bitmap;
 class WindowContext;
 
@@ -20,3 +23,5 @@ public:
 private:
     const Bitmap *bitmap_ = nullptr;
 };
+
+} // namespace caromba

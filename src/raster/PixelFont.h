@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QString>
 
+namespace caromba
+{
+
 // A font by its character height in pixels, as the old forms gave their fonts.
 inline QFont PixelFont(const QString &family, int pixels)
 {
@@ -10,3 +13,5 @@ inline QFont PixelFont(const QString &family, int pixels)
     font.setPixelSize(pixels);
     return font;
 }
+
+} // namespace caromba

@@ -1,7 +1,10 @@
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace caromba
+{
 
 namespace
 {
@@ -77,3 +80,5 @@ void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from
         std::memcpy(into.at(dst.left(), dst.top() + row), out.at(src.left(), src.top() + row),
                     std::size_t(dst.width()) * sizeof(QRgb));
 }
+
+} // namespace caromba

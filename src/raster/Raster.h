@@ -1,9 +1,12 @@
 #pragma once
 
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 #include <QImage>
 #include <QRect>
+
+namespace caromba
+{
 
 // Pixel operations on 32-bit images, each clipped to the images it touches. They cost in
 // proportion to the pixels they write.
@@ -21,3 +24,5 @@ void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from
 
 // The part of area inside the image's bounds.
 Region ClipToImage(const Region &area, const QImage &image);
+
+} // namespace caromba

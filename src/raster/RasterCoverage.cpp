@@ -1,6 +1,9 @@
-#include "platform/RasterCoverage.h"
+#include "raster/RasterCoverage.h"
 
 #include <algorithm>
+
+namespace caromba
+{
 
 namespace
 {
@@ -111,3 +114,5 @@ Region RasterCoverage::intersected(const Region &area) const
     }
     return out.finish();
 }
+
+} // namespace caromba

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 #include <vector>
+
+namespace caromba
+{
 
 // Where a surface may hold pixels other than black: every pixel outside it is black. A
 // black fill then only needs to paint what this holds, so that blanking "everything else"
@@ -33,3 +36,5 @@ private:
     int top_ = 0;
     int bottom_ = 0;
 };
+
+} // namespace caromba

@@ -1,7 +1,10 @@
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 #include <algorithm>
 #include <climits>
+
+namespace caromba
+{
 
 namespace
 {
@@ -326,3 +329,5 @@ QRegion Region::toQRegion() const
     region.setRects(rects.data(), int(rects.size()));
     return region;
 }
+
+} // namespace caromba

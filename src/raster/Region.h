@@ -8,6 +8,9 @@
 #include <span>
 #include <vector>
 
+namespace caromba
+{
+
 // A set of pixels, held as bands of rows that share the same sorted, disjoint spans, so
 // that a rectangle costs one band and set operations cost in proportion to the shapes'
 // outlines, not to their areas. A region is an immutable value: copies share their data. Regions
@@ -162,3 +165,5 @@ inline void Region::Builder::closeBand()
         spans.resize(band.first);
     }
 }
+
+} // namespace caromba

@@ -1,10 +1,13 @@
-#include "platform/WindowContext.h"
+#include "raster/WindowContext.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Colours.h"
-#include "platform/MemoryContext.h"
-#include "platform/Raster.h"
-#include "platform/WindowSurface.h"
+#include "raster/Bitmap.h"
+#include "raster/Colours.h"
+#include "raster/MemoryContext.h"
+#include "raster/Raster.h"
+#include "raster/WindowSurface.h"
+
+namespace caromba
+{
 
 WindowContext::WindowContext(WindowSurface &surface) : surface_(surface) {}
 
@@ -61,3 +64,5 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
     surface_.coverage().add(area);
     surface_.markChanged(area.toQRegion());
 }
+
+} // namespace caromba

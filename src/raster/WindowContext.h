@@ -1,10 +1,13 @@
 #pragma once
 
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 #include <QRect>
 #include <QRgb>
 #include <optional>
+
+namespace caromba
+{
 
 class MemoryContext;
 class WindowSurface;
@@ -37,3 +40,5 @@ private:
     WindowSurface &surface_;
     std::optional<Region> clip_;
 };
+
+} // namespace caromba

@@ -1,8 +1,11 @@
-#include "platform/WindowSurface.h"
+#include "raster/WindowSurface.h"
 
-#include "platform/Colours.h"
+#include "raster/Colours.h"
 
 #include <algorithm>
+
+namespace caromba
+{
 
 void WindowSurface::resize(int width, int height)
 {
@@ -32,3 +35,5 @@ QRegion WindowSurface::takeChanged()
     changed.swap(changed_);
     return changed;
 }
+
+} // namespace caromba

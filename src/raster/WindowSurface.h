@@ -1,9 +1,12 @@
 #pragma once
 
-#include "platform/RasterCoverage.h"
+#include "raster/RasterCoverage.h"
 
 #include <QImage>
 #include <QRegion>
+
+namespace caromba
+{
 
 // The pixels of a window's client area. Drawing goes into the image and records what it
 // changed; the window takes the changes after each frame and repaints only those parts.
@@ -34,3 +37,5 @@ private:
     QRegion changed_;
     RasterCoverage coverage_;
 };
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <set>
 
+namespace caromba
+{
+
 const char *const RenderUsage =
     "usage: caromb-render [options]\n"
     "Runs the saver window and engine without a display, as a test run from the setup\n"
@@ -86,3 +89,5 @@ RenderOptions ParseRenderOptions(const std::vector<std::string> &arguments)
     }
     return options;
 }
+
+} // namespace caromba

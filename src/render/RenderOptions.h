@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+namespace caromba
+{
+
 // What the headless renderer is asked to do.
 struct RenderOptions {
     std::optional<std::string> profile;
@@ -35,3 +38,5 @@ constexpr int MaxRenderSide = 16384;
 RenderOptions ParseRenderOptions(const std::vector<std::string> &arguments);
 
 extern const char *const RenderUsage;
+
+} // namespace caromba

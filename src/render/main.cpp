@@ -4,11 +4,11 @@
 #include "core/Random.h"
 #include "core/State.h"
 #include "engine/Engine.h"
-#include "platform/Application.h"
-#include "platform/ScreenMetrics.h"
 #include "render/RenderOptions.h"
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
+#include "system/Application.h"
+#include "system/ScreenMetrics.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+namespace caromba
+{
 
 namespace
 {
@@ -137,9 +140,7 @@ void DropQtNotes(QtMsgType type, const QMessageLogContext &, const QString &mess
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int RenderMain(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -161,4 +162,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "caromb-render: %s\n", error.what());
         return 1;
     }
+}
+} // namespace
+
+} // namespace caromba
+
+int main(int argc, char **argv)
+{
+    return caromba::RenderMain(argc, argv);
 }

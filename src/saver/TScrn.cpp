@@ -2,13 +2,13 @@
 
 #include "core/State.h"
 #include "engine/Engine.h"
-#include "platform/ActivationFallback.h"
-#include "platform/Application.h"
-#include "platform/Cursor.h"
-#include "platform/PixelFont.h"
-#include "platform/ScreenMetrics.h"
-#include "saver/Messages.h"
+#include "raster/PixelFont.h"
+#include "system/Application.h"
+#include "system/Cursor.h"
+#include "system/EventTypes.h"
+#include "system/ScreenMetrics.h"
 #include "ui_scrn.h"
+#include "widgets/ActivationFallback.h"
 
 #include <QCloseEvent>
 #include <QPaintEvent>
@@ -16,11 +16,8 @@
 #include <QWindow>
 #include <cstdlib>
 
-namespace
+namespace caromba
 {
-constexpr QEvent::Type StepFrameEvent = MessageEventType(WM_STEPFRAME);
-constexpr QEvent::Type StopSaverEvent = MessageEventType(WM_STOPSAVER);
-} // namespace
 
 TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>())
 {
@@ -162,7 +159,7 @@ void TScrn::FormActivate()
 
 void TScrn::AppIdle(bool &)
 {
-    QCoreApplication::postEvent(this, new QEvent(StepFrameEvent));
+    QCoreApplication::postEvent(this, new QEvent(MessageEventType(WM_STEPFRAME)));
 }
 
 void TScrn::FormKeyDown()
@@ -219,23 +216,22 @@ void TScrn::repaintChanged()
 
 bool TScrn::event(QEvent *event)
 {
-    switch (static_cast<int>(event->type())) {
-    case StepFrameEvent:
+    const QEvent::Type type = event->type();
+    if (type == MessageEventType(WM_STEPFRAME)) {
         Guarded([] { StepFrame(); });
         repaintChanged();
         return true;
-    case StopSaverEvent:
+    }
+    if (type == MessageEventType(WM_STOPSAVER)) {
         StopSaver();
         return true;
-    case ActivationFallbackEvent:
+    }
+    if (type == ActivationFallbackEvent()) {
         FormActivate();
         return true;
-    case QEvent::WindowActivate:
-        FormActivate();
-        break;
-    default:
-        break;
     }
+    if (type == QEvent::WindowActivate)
+        FormActivate();
     return QWidget::event(event);
 }
 
@@ -301,3 +297,5 @@ void RestoreCursor()
     while (counter < 0)
         counter = ShowCursor(true);
 }
+
+} // namespace caromba

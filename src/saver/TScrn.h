@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/SaverWindow.h"
-#include "platform/Bitmap.h"
-#include "platform/WindowSurface.h"
+#include "engine/SaverWindow.h"
+#include "raster/Bitmap.h"
+#include "raster/WindowSurface.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -14,6 +14,9 @@ namespace Ui
 {
 class TScrn;
 }
+
+namespace caromba
+{
 
 // The window of a saver run: borderless, black, covering the screen, on which the engine
 // draws; it asks for one frame each time the message loop has nothing else to do and
@@ -77,3 +80,5 @@ private:
 // The cursor counter rules of the saver window's module.
 void HideCursor();
 void RestoreCursor();
+
+} // namespace caromba

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace caromba
+{
+
 namespace
 {
 
@@ -55,3 +58,5 @@ std::optional<std::int32_t> IntegerFromText(std::string_view text)
         bits = 0u - bits;
     return static_cast<std::int32_t>(bits);
 }
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+namespace caromba
+{
+
 // A write to the profile file was refused. The standard error report adds the full stop.
 class ProfileWriteError : public std::runtime_error
 {
@@ -12,3 +15,5 @@ public:
     {
     }
 };
+
+} // namespace caromba

@@ -1,14 +1,17 @@
 #include "settings/Settings.h"
 
 #include "core/State.h"
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
+#include "profile/ProfileFile.h"
+#include "profile/ProfileText.h"
 #include "settings/IntegerText.h"
 #include "settings/ProfileWriteError.h"
 
 #include <array>
 #include <cstdint>
 #include <variant>
+
+namespace caromba
+{
 
 namespace
 {
@@ -156,3 +159,5 @@ bool SetSettingFromText(const std::string &key, const std::string &text)
     }
     return false;
 }
+
+} // namespace caromba

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace caromba
+{
+
 class ProfileStore;
 
 // Reads every field of SaverSettings from CONTROL.INI, the current values as defaults.
@@ -24,3 +27,5 @@ bool SetSettingFromText(const std::string &key, const std::string &text);
 // LoadSettings and SaveSettings through a given profile; fileName names it in the error.
 void LoadSettingsFrom(const ProfileStore &profile);
 void SaveSettingsTo(ProfileStore &profile, const std::string &fileName);
+
+} // namespace caromba

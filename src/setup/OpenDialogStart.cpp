@@ -1,5 +1,8 @@
 #include "setup/OpenDialogStart.h"
 
+namespace caromba
+{
+
 OpenDialogStart OpenDialogStartFor(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -13,3 +16,5 @@ QStringList BitmapFilters()
     return {QStringLiteral("Bitmaps (*.BMP)"),
             QStringLiteral("Pictures (*.BMP *.PNG *.JPG *.JPEG)")};
 }
+
+} // namespace caromba

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace caromba
+{
+
 // Where the file-open dialog of a bitmap edit starts: the directory of the edit's path
 // (everything up to the last "/", without that "/" unless it is the root; empty when the
 // path names no directory) and the file name to fill in.
@@ -18,3 +21,5 @@ OpenDialogStart OpenDialogStartFor(const QString &path);
 // The dialog's filters: "Bitmaps" for *.BMP first, then every picture format the saver
 // reads. The dialog matches them without regard to letter case.
 QStringList BitmapFilters();
+
+} // namespace caromba

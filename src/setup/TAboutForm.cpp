@@ -1,7 +1,10 @@
 #include "setup/TAboutForm.h"
 
-#include "platform/PixelFont.h"
+#include "raster/PixelFont.h"
 #include "ui_about.h"
+
+namespace caromba
+{
 
 namespace
 {
@@ -50,3 +53,5 @@ void TAboutForm::Button1Click()
 {
     close();
 }
+
+} // namespace caromba

@@ -8,6 +8,9 @@ namespace Ui
 class TAboutForm;
 }
 
+namespace caromba
+{
+
 // The About box: the program's name and version, a notice, a note to the user with a
 // small picture, and one wide button that closes it.
 class TAboutForm : public QDialog
@@ -23,3 +26,5 @@ public:
 private:
     std::unique_ptr<Ui::TAboutForm> ui_;
 };
+
+} // namespace caromba

@@ -1,17 +1,19 @@
 #include "setup/TSetup.h"
 
 #include "core/State.h"
-#include "platform/ActivationFallback.h"
-#include "platform/Application.h"
-#include "platform/HintTracker.h"
-#include "platform/Modal.h"
-#include "platform/PixelFont.h"
-#include "platform/ScreenMetrics.h"
+#include "profile/ProfileText.h"
+#include "profile/Utf8Cut.h"
+#include "raster/PixelFont.h"
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
 #include "setup/OpenDialogStart.h"
 #include "setup/TAboutForm.h"
+#include "system/Application.h"
+#include "system/ScreenMetrics.h"
 #include "ui_setup.h"
+#include "widgets/ActivationFallback.h"
+#include "widgets/HintTracker.h"
+#include "widgets/Modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,9 @@
 #include <span>
 #include <tuple>
 #include <vector>
+
+namespace caromba
+{
 
 namespace
 {
@@ -39,17 +44,12 @@ std::int16_t numberOf(const SpinEdit &control)
     return static_cast<std::int16_t>(control.CheckValue(control.Value()));
 }
 
-// Paths are stored as UTF-8 of at most 255 bytes, never cut inside a character.
+// Paths are stored as UTF-8 of at most the longest profile value, never cut inside a
+// character.
 std::string pathOf(const QLineEdit &edit)
 {
-    QByteArray bytes = edit.text().toUtf8();
-    if (bytes.size() > 255) {
-        qsizetype end = 255;
-        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
-            --end;
-        bytes.truncate(end);
-    }
-    return bytes.toStdString();
+    const QByteArray bytes = edit.text().toUtf8();
+    return std::string(CutUtf8(std::string_view(bytes.constData(), bytes.size()), ProfileValueMax));
 }
 } // namespace
 
@@ -306,9 +306,9 @@ void TSetup::DisplayHint()
 
 bool TSetup::event(QEvent *event)
 {
-    if (event->type() == ActivationFallbackEvent || event->type() == QEvent::WindowActivate)
+    if (event->type() == ActivationFallbackEvent() || event->type() == QEvent::WindowActivate)
         Guarded([this] { FormActivate(); });
-    if (event->type() == ActivationFallbackEvent)
+    if (event->type() == ActivationFallbackEvent())
         return true;
     return QDialog::event(event);
 }
@@ -330,3 +330,5 @@ bool TSetup::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace caromba

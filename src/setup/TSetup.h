@@ -10,11 +10,15 @@
 
 class QFileDialog;
 class QLineEdit;
-class SpinEdit;
 namespace Ui
 {
 class TSetup;
 }
+
+namespace caromba
+{
+
+class SpinEdit;
 
 // The setup dialog of a configuration run: shows every setting, tries them in a test run,
 // shows the About box, and stores them on OK.
@@ -67,3 +71,5 @@ private:
     std::unique_ptr<Ui::TSetup> ui_;
     QFileDialog *openDialog_; // OpenDialog1, owned as a child
 };
+
+} // namespace caromba

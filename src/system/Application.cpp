@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "system/Application.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
+
+namespace caromba
+{
 
 Application &App()
 {
@@ -99,3 +102,5 @@ int Application::Run(QWidget &mainForm)
     mainForm.removeEventFilter(&watch);
     return 0;
 }
+
+} // namespace caromba

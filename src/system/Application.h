@@ -8,6 +8,9 @@
 
 class QWidget;
 
+namespace caromba
+{
+
 // The application object of the saver's forms, over the QApplication that must exist:
 // the idle hook, the standard error report and the run of the main form.
 class Application : public QObject
@@ -65,3 +68,5 @@ template <typename F> void Guarded(F &&body)
         App().ShowException(error);
     }
 }
+
+} // namespace caromba

@@ -1,7 +1,10 @@
-#include "platform/Cursor.h"
+#include "system/Cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+
+namespace caromba
+{
 
 namespace
 {
@@ -39,3 +42,5 @@ void SetCursorCounter(int value)
     counter = value;
     apply();
 }
+
+} // namespace caromba

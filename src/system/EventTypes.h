@@ -2,12 +2,19 @@
 
 #include <QEvent>
 
-// The saver window's private messages, posted through the event loop.
+namespace caromba
+{
+
+// Every event type of ours, registered with Qt so that none collides with another
+// library's. The saver window's private messages keep their old numbers as names.
 constexpr int WM_USER = 1024;
 constexpr int WM_STEPFRAME = WM_USER + 1;
 constexpr int WM_STOPSAVER = WM_USER + 2;
 
-constexpr QEvent::Type MessageEventType(int message)
-{
-    return static_cast<QEvent::Type>(QEvent::User + message);
-}
+// The event that carries WM_STEPFRAME or WM_STOPSAVER.
+QEvent::Type MessageEventType(int message);
+
+// A form's stand-in for its first activation where no window manager gives one.
+QEvent::Type ActivationFallbackEvent();
+
+} // namespace caromba

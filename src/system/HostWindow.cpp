@@ -1,10 +1,13 @@
-#include "platform/HostWindow.h"
+#include "system/HostWindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <xcb/xcb.h>
+
+namespace caromba
+{
 
 namespace
 {
@@ -71,3 +74,5 @@ HostWindowWatch::HostWindowWatch(std::uint32_t window, std::function<void()> onG
     });
     timer_.start();
 }
+
+} // namespace caromba

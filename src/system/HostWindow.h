@@ -9,6 +9,9 @@
 
 class QWidget;
 
+namespace caromba
+{
+
 // A window of another program that one of ours is drawn into (XScreenSaver's window, a
 // preview), reached through X11 itself.
 namespace HostWindow
@@ -38,3 +41,5 @@ private:
     std::function<void()> onGone_;
     QTimer timer_;
 };
+
+} // namespace caromba

@@ -1,4 +1,4 @@
-#include "platform/InstanceLock.h"
+#include "system/InstanceLock.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+namespace caromba
+{
 
 std::string InstanceLock::defaultDirectory()
 {
@@ -39,3 +42,5 @@ InstanceLock::Outcome InstanceLock::acquire(const std::optional<std::string> &di
     fd_ = std::move(fd);
     return Outcome::Acquired;
 }
+
+} // namespace caromba

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "profile/FileDescriptor.h"
 
 #include <optional>
 #include <string>
+
+namespace caromba
+{
 
 // The lock that tells a second copy of the program that another one runs: an advisory
 // flock on caromb.lock in $XDG_RUNTIME_DIR (or a private 0700 directory of the user's).
@@ -22,3 +25,5 @@ public:
 private:
     FileDescriptor fd_;
 };
+
+} // namespace caromba

@@ -1,7 +1,10 @@
-#include "platform/ScreenMetrics.h"
+#include "system/ScreenMetrics.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace caromba
+{
 
 namespace
 {
@@ -22,3 +25,5 @@ QSize ScreenSize()
         return QSize(640, 480);
     return screen->geometry().size() * screen->devicePixelRatio();
 }
+
+} // namespace caromba

@@ -1,9 +1,12 @@
-#include "platform/StopSignals.h"
+#include "system/StopSignals.h"
 
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace caromba
+{
 
 namespace
 {
@@ -53,3 +56,5 @@ StopSignals::~StopSignals()
         pipeFds[0] = pipeFds[1] = -1;
     }
 }
+
+} // namespace caromba

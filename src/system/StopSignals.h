@@ -5,6 +5,9 @@
 
 class QSocketNotifier;
 
+namespace caromba
+{
+
 // SIGUSR1, SIGTERM, SIGINT and SIGHUP, turned into a call on the event loop through a
 // self-pipe, so that another program can stop a running saver.
 class StopSignals : public QObject
@@ -18,3 +21,5 @@ private:
     std::function<void(int)> onSignal_;
     QSocketNotifier *notifier_ = nullptr;
 };
+
+} // namespace caromba

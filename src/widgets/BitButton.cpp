@@ -1,4 +1,4 @@
-#include "platform/BitButton.h"
+#include "widgets/BitButton.h"
 
 #include <QIcon>
 #include <QImage>
@@ -6,6 +6,9 @@
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
+
+namespace caromba
+{
 
 BitButton::BitButton(QWidget *parent) : QPushButton(parent)
 {
@@ -69,3 +72,5 @@ void BitButton::setGlyph(const QString &path)
     setIcon(icon);
     setIconSize(QSize(side, side));
 }
+
+} // namespace caromba

@@ -4,6 +4,9 @@
 
 class QShortcut;
 
+namespace caromba
+{
+
 // A push button with a picture. Its kind gives a standard picture and role: Ok is the
 // window's default button (Enter), Cancel its cancel button (Esc) with the caption
 // "Cancel", Help only a picture. A glyph of its own is one bitmap holding up to four
@@ -32,3 +35,5 @@ private:
     QString glyph_;
     QShortcut *escape_ = nullptr;
 };
+
+} // namespace caromba

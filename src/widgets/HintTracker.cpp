@@ -1,4 +1,4 @@
-#include "platform/HintTracker.h"
+#include "widgets/HintTracker.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QToolTip>
 #include <QWidget>
+
+namespace caromba
+{
 
 HintTracker &Hints()
 {
@@ -87,3 +90,5 @@ bool HintTracker::eventFilter(QObject *watched, QEvent *event)
     }
     return true;
 }
+
+} // namespace caromba

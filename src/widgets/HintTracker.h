@@ -7,6 +7,9 @@
 class QPoint;
 class QWidget;
 
+namespace caromba
+{
+
 // The hint processing of the old class library. A control's hint is its "hint" property:
 // an optional short part, a bar, and the long part (without a bar both are the whole
 // text). Each time the event loop is about to wait, the tracker takes the control under
@@ -54,3 +57,5 @@ inline constexpr char HintProperty[] = "hint";
 
 // The one hint tracker; QApplication must exist before the first call.
 HintTracker &Hints();
+
+} // namespace caromba

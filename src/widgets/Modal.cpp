@@ -1,9 +1,12 @@
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+
+namespace caromba
+{
 
 namespace
 {
@@ -43,3 +46,5 @@ void ShowModal(QWidget &form)
         guard->setAttribute(Qt::WA_QuitOnClose, quitOnClose);
     }
 }
+
+} // namespace caromba

@@ -1,9 +1,12 @@
-#include "platform/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QRadioButton>
+
+namespace caromba
+{
 
 RadioGroup::RadioGroup(QWidget *parent) : QGroupBox(parent), group_(new QButtonGroup(this))
 {
@@ -92,3 +95,5 @@ void RadioGroup::updateTabStops()
         buttons_[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
+
+} // namespace caromba

@@ -7,6 +7,9 @@
 class QButtonGroup;
 class QRadioButton;
 
+namespace caromba
+{
+
 // A group box of radio buttons, one for each item, laid out in one column as the old
 // control did. ItemIndex is the selected item, -1 for none; setting it clamps into
 // -1..count-1. Only the selected button (the first when none is) is a Tab stop.
@@ -37,3 +40,5 @@ private:
     QButtonGroup *group_;
     QList<QRadioButton *> buttons_;
 };
+
+} // namespace caromba

@@ -1,4 +1,4 @@
-#include "platform/SpinEdit.h"
+#include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,6 +6,9 @@
 #include <QToolButton>
 #include <QValidator>
 #include <limits>
+
+namespace caromba
+{
 
 // Refuses a user's edit that would make the text longer than the typed limit and longer
 // than it was; texts the program sets pass. It covers typing, pasting, dropping and the
@@ -177,3 +180,5 @@ void SpinEdit::resizeEvent(QResizeEvent *event)
     up_->setGeometry(width() - 2 - ArrowWidth, 2, ArrowWidth, upHeight);
     down_->setGeometry(width() - 2 - ArrowWidth, 2 + upHeight, ArrowWidth, inner - upHeight);
 }
+
+} // namespace caromba

@@ -4,6 +4,9 @@
 
 class QToolButton;
 
+namespace caromba
+{
+
 // A number control: an edit with two small arrow buttons, keeping the old control's rules
 // where Qt's spin box differs. Value is the integer in the text (a text that is no integer
 // reads as MinValue); setting Value clamps into MinValue..MaxValue unless the two are equal;
@@ -67,3 +70,5 @@ private:
     QToolButton *up_;
     QToolButton *down_;
 };
+
+} // namespace caromba

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
-BUILD = os.path.dirname(os.environ.get("CAROMB", "caromb"))
+BUILD = os.environ["CAROMBA_BUILD_DIR"]
 
 
 class InstallTest(unittest.TestCase):

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test program gets a QApplication so that widgets, fonts and images work;
+// Every test program over Qt gets a QApplication so that widgets, fonts and images work;
 // the platform is Qt's offscreen one unless the environment says otherwise.
 int main(int argc, char **argv)
 {

@@ -1,9 +1,9 @@
 #include "core/State.h"
-#include "platform/Application.h"
-#include "platform/Cursor.h"
-#include "platform/ScreenMetrics.h"
-#include "saver/Messages.h"
 #include "saver/TScrn.h"
+#include "system/Application.h"
+#include "system/Cursor.h"
+#include "system/EventTypes.h"
+#include "system/ScreenMetrics.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace caromba;
 
 namespace
 {

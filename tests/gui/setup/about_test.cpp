@@ -1,4 +1,4 @@
-#include "SetupFixture.h"
+#include "setup_fixture.h"
 
 #include "setup/TAboutForm.h"
 
@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolTip>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,10 +1,12 @@
-#include "SetupFixture.h"
+#include "setup_fixture.h"
 
 #include "setup/OpenDialogStart.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/State.h"
-#include "platform/ScreenMetrics.h"
-#include "platform/SpinEdit.h"
 #include "setup/TSetup.h"
+#include "system/ScreenMetrics.h"
+#include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../controls/QtPrinters.h"
+#include "../widgets/qt_printers.h"
+
+using namespace caromba;
 
 // Each test gets a setup dialog of its own on a 640x480 screen, with CONTROL.INI in a
 // scratch configuration directory.

@@ -1,9 +1,9 @@
-#include "SetupFixture.h"
+#include "setup_fixture.h"
 
-#include "platform/BitButton.h"
-#include "platform/RadioGroup.h"
-#include "saver/Messages.h"
 #include "saver/TScrn.h"
+#include "system/EventTypes.h"
+#include "widgets/BitButton.h"
+#include "widgets/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolTip>
+
+using namespace caromba;
 
 namespace
 {

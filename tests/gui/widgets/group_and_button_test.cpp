@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
-#include "platform/BitButton.h"
-#include "platform/RadioGroup.h"
+#include "qt_printers.h"
+#include "widgets/BitButton.h"
+#include "widgets/RadioGroup.h"
 
 #include <QDialog>
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace caromba;
 
 namespace
 {

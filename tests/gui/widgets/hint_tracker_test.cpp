@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
-#include "platform/HintTracker.h"
+#include "qt_printers.h"
+#include "widgets/HintTracker.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
-#include "platform/SpinEdit.h"
+#include "qt_printers.h"
+#include "widgets/SpinEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,8 +1,10 @@
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+using namespace caromba;
 
 namespace
 {

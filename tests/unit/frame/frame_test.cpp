@@ -3,16 +3,18 @@
 #include "core/State.h"
 #include "engine/DayClock.h"
 #include "engine/Engine.h"
-#include "platform/Bitmap.h"
-#include "platform/Region.h"
-#include "platform/ScreenMetrics.h"
+#include "raster/Bitmap.h"
+#include "raster/Region.h"
 #include "saver/TScrn.h"
+#include "system/ScreenMetrics.h"
 
 #include "../raster/test_pictures.h"
 
 #include <QTime>
 #include <cmath>
 #include <gtest/gtest.h>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "platform/ProfileFile.h"
-#include "platform/ProfilePath.h"
-#include "platform/ProfileText.h"
+#include "profile/ProfileFile.h"
+#include "profile/ProfilePath.h"
+#include "profile/ProfileText.h"
 
-#include "ProfileTestFiles.h"
+#include "profile_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace caromba;
 
 namespace fs = std::filesystem;
 using profile_test::Fixture;

@@ -1,11 +1,13 @@
-#include "platform/ProfileText.h"
+#include "profile/ProfileText.h"
 
-#include "ProfileTestFiles.h"
+#include "profile_test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+using namespace caromba;
 
 using namespace std::string_literals;
 

@@ -1,9 +1,9 @@
-#include "core/SaverWindow.h"
 #include "core/State.h"
 #include "engine/Engine.h"
-#include "platform/Bitmap.h"
-#include "platform/RealText.h"
-#include "platform/WindowSurface.h"
+#include "engine/RealText.h"
+#include "engine/SaverWindow.h"
+#include "raster/Bitmap.h"
+#include "raster/WindowSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace caromba;
 
 namespace
 {

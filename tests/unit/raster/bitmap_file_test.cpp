@@ -1,4 +1,4 @@
-#include "platform/BitmapFile.h"
+#include "raster/BitmapFile.h"
 
 #include <QDir>
 #include <QImage>
@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace caromba;
 
 namespace
 {

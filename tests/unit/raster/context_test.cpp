@@ -1,8 +1,8 @@
-#include "platform/Bitmap.h"
-#include "platform/MemoryContext.h"
-#include "platform/Region.h"
-#include "platform/WindowContext.h"
-#include "platform/WindowSurface.h"
+#include "raster/Bitmap.h"
+#include "raster/MemoryContext.h"
+#include "raster/Region.h"
+#include "raster/WindowContext.h"
+#include "raster/WindowSurface.h"
 
 #include "test_pictures.h"
 
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+
+using namespace caromba;
 
 namespace
 {

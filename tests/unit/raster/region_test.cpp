@@ -1,4 +1,4 @@
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 #include <climits>
 #include <cstdint>
@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 #include <utility>
+
+using namespace caromba;
 
 namespace
 {

@@ -2,10 +2,12 @@
 
 // Pictures and measures that the raster and frame tests share.
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <QRegion>
 #include <cstdint>
+
+using namespace caromba;
 
 constexpr QRgb Black = 0xFF000000u;
 

@@ -1,10 +1,10 @@
 #include "core/Random.h"
 #include "core/State.h"
 #include "engine/Engine.h"
-#include "platform/BitmapFile.h"
-#include "platform/ScreenMetrics.h"
+#include "raster/BitmapFile.h"
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
+#include "system/ScreenMetrics.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+
+using namespace caromba;
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "settings/Settings.h"
 
 #include "core/State.h"
-#include "platform/ProfileText.h"
+#include "profile/ProfileText.h"
 
-#include "../profile/ProfileTestFiles.h"
-#include "SettingsTestKeys.h"
+#include "../profile/profile_test_files.h"
+#include "settings_test_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace caromba;
 
 namespace fs = std::filesystem;
 using profile_test::Fixture;

@@ -1,12 +1,12 @@
 #include "settings/Settings.h"
 
 #include "core/State.h"
-#include "platform/ProfileFile.h"
-#include "platform/ProfileText.h"
+#include "profile/ProfileFile.h"
+#include "profile/ProfileText.h"
 #include "settings/ProfileWriteError.h"
 
-#include "../profile/ProfileTestFiles.h"
-#include "SettingsTestKeys.h"
+#include "../profile/profile_test_files.h"
+#include "settings_test_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace caromba;
 
 namespace fs = std::filesystem;
 using profile_test::Fixture;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+using namespace caromba;
+
 namespace settings_test
 {
 

@@ -2,12 +2,14 @@
 // Reading never fails; a write that is accepted reads back as written (cut as every read
 // is) and leaves the other keys it is asked about as they were.
 
-#include "platform/ProfileText.h"
+#include "profile/ProfileText.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
+
+using namespace caromba;
 
 namespace
 {
