@@ -40,13 +40,13 @@ void WindowContext::fill(const Region &region, QRgb colour)
         const Region painted = coverage.intersected(clipped(region));
         FillRegion(surface_.image(), painted, colour);
         coverage.remove(painted);
-        surface_.markChanged(painted.toQRegion());
+        surface_.markChanged(painted);
         return;
     }
     const Region area = clipped(region);
     FillRegion(surface_.image(), area, colour);
     coverage.add(area);
-    surface_.markChanged(area.toQRegion());
+    surface_.markChanged(area);
 }
 
 void WindowContext::blit(const QRect &destination, const MemoryContext &source, QPoint from)
@@ -62,7 +62,7 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
         return;
     CopyRegion(surface_.image(), bitmap->image(), area, offset);
     surface_.coverage().add(area);
-    surface_.markChanged(area.toQRegion());
+    surface_.markChanged(area);
 }
 
 } // namespace caromba

@@ -7,6 +7,7 @@
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
+#include "system/X11Presenter.h"
 #include "ui_scrn.h"
 #include "widgets/ActivationFallback.h"
 
@@ -42,7 +43,11 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     FormCreate();
 }
 
-TScrn::~TScrn() = default;
+TScrn::~TScrn()
+{
+    if (presenter_)
+        App().SetFrameGate({});
+}
 
 QFrame *TScrn::Panel1() const
 {
@@ -117,8 +122,7 @@ void TScrn::FormActivate()
     const QSize screen = ScreenSize();
     move(0, 0);
     resize(screen);
-    surface_.resize(screen.width(), screen.height());
-    update();
+    attachSurface(screen);
 
     bool ready = false;
     Guarded([&] {
@@ -203,12 +207,36 @@ void TScrn::StopSaver()
 void TScrn::FormClose()
 {
     App().SetOnIdle({});
+    if (presenter_)
+        App().SetFrameGate({});
     if (!hosted_)
         RestoreCursor();
 }
 
-void TScrn::repaintChanged()
+void TScrn::attachSurface(QSize size)
 {
+    surface_.resize(0, 0); // lets go of the presenter's pixels
+    presenter_ = X11Presenter::create(std::uint32_t(winId()), size);
+    if (!presenter_) {
+        surface_.resize(size.width(), size.height());
+        update();
+        return;
+    }
+    surface_.resize(size.width(), size.height(), presenter_->pixels(), presenter_->bytesPerLine());
+    // The panels are drawn by Qt; windows of their own keep them above the frames.
+    for (QFrame *panel : {Panel1(), Panel2(), Panel3()})
+        panel->setAttribute(Qt::WA_NativeWindow);
+    // Frames wait until the server has read the pixels of the last one.
+    App().SetFrameGate([this] { return presenter_->idle(); });
+    showChanged();
+}
+
+void TScrn::showChanged()
+{
+    if (presenter_) {
+        presenter_->present(surface_.takeChangedRects());
+        return;
+    }
     const QRegion changed = surface_.takeChanged();
     if (!changed.isEmpty())
         update(changed);
@@ -219,7 +247,9 @@ bool TScrn::event(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == MessageEventType(WM_STEPFRAME)) {
         Guarded([] { StepFrame(); });
-        repaintChanged();
+        showChanged();
+        if (probe_.frameShown(surface_.image()))
+            App().SetOnIdle({});
         return true;
     }
     if (type == MessageEventType(WM_STOPSAVER)) {
@@ -245,6 +275,8 @@ void TScrn::showEvent(QShowEvent *event)
 
 void TScrn::paintEvent(QPaintEvent *event)
 {
+    if (presenter_)
+        return; // its window lies over ours and shows the surface itself
     QPainter painter(this);
     const QColor colour = palette().color(QPalette::Window);
     const QRect surfaceRect = surface_.image().rect();

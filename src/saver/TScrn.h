@@ -3,6 +3,7 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "system/FrameProbe.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -17,6 +18,8 @@ class TScrn;
 
 namespace caromba
 {
+
+class X11Presenter;
 
 // The window of a saver run: borderless, black, covering the screen, on which the engine
 // draws; it asks for one frame each time the message loop has nothing else to do and
@@ -68,12 +71,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void repaintChanged();
+    void attachSurface(QSize size);
+    void showChanged();
 
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;
     Bitmap image2_;
+    // On X11 the surface's pixels are the presenter's, shown without Qt's painting.
+    std::unique_ptr<X11Presenter> presenter_;
     WindowSurface surface_;
+    FrameProbe probe_;
     bool hosted_ = false;
 };
 

@@ -18,20 +18,17 @@ Application &App()
 
 Application::Application()
 {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    // The timer only wakes the loop; the hook then runs when it is about to wait again.
-    connect(&wake_, &QTimer::timeout, this, [] {});
+    // The clock only wakes the loop; the hook then runs when it is about to wait again.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::aboutToBlock);
-    sinceIdle_.start();
 }
 
 void Application::SetOnIdle(IdleHandler handler)
 {
     onIdle_ = std::move(handler);
+    nextFrame_ = 0;
     if (!onIdle_)
-        wake_.stop();
+        clock_.cancel();
 }
 
 double Application::FramePeriodMs()
@@ -48,15 +45,22 @@ void Application::aboutToBlock()
     if (!onIdle_)
         return;
     if (paced_) {
-        const double period = FramePeriodMs();
-        const double elapsed = static_cast<double>(sinceIdle_.nsecsElapsed()) / 1e6;
-        if (elapsed < period) {
-            if (!wake_.isActive())
-                wake_.start(static_cast<int>(period - elapsed) + 1);
+        const std::int64_t now = FrameClock::now();
+        if (nextFrame_ == 0)
+            nextFrame_ = now;
+        if (now < nextFrame_) {
+            clock_.wakeAt(nextFrame_);
             return;
         }
+        const auto period = static_cast<std::int64_t>(FramePeriodMs() * 1e6);
+        if (gate_ && !gate_()) {
+            clock_.wakeAt(now + period); // should the gate's wake-up never come
+            return;
+        }
+        nextFrame_ += period;
+        if (nextFrame_ <= now)
+            nextFrame_ += ((now - nextFrame_) / period + 1) * period;
     }
-    sinceIdle_.restart();
     bool done = true;
     IdleHandler handler = onIdle_; // the hook may clear itself
     handler(done);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "system/FrameClock.h"
+
 #include <QObject>
-#include <QTimer>
+#include <cstdint>
 #include <exception>
 #include <functional>
 
@@ -24,9 +25,15 @@ public:
     void SetOnIdle(IdleHandler handler);
     bool HasOnIdle() const { return static_cast<bool>(onIdle_); }
 
-    // Paced (the default), the hook runs at most once per display refresh, so frames
-    // follow the display; unpaced it runs each time the loop is about to wait.
+    // Paced (the default), the hook runs once per display refresh, on the timeline of
+    // whole display periods from the hook's installation, so frames neither drift nor
+    // bunch; a slot missed by more than a period is skipped. Unpaced it runs each time the
+    // loop is about to wait.
     void SetPaced(bool paced) { paced_ = paced; }
+
+    // While paced, the hook also waits for the gate to open (the display done reading the
+    // last frame's pixels); whoever opens it must wake the loop, as an event does.
+    void SetFrameGate(std::function<bool()> gate) { gate_ = std::move(gate); }
 
     // The standard error report: a critical message box with the text and a full stop,
     // the text also on standard error.
@@ -50,9 +57,10 @@ private:
 
     IdleHandler onIdle_;
     ErrorReporter reporter_;
+    std::function<bool()> gate_;
     bool paced_ = true;
-    QElapsedTimer sinceIdle_;
-    QTimer wake_;
+    std::int64_t nextFrame_ = 0; // none before the hook's first run
+    FrameClock clock_;
 };
 
 // The one application object; QApplication must exist before the first call.

@@ -1,0 +1,171 @@
+// The floor for the live saver: a bare X client of the least work that shows the same
+// motion. It covers the screen with a window, moves two discs (200 and 150 pixels) over
+// two pictures at the display rate, keeps its pixels in MIT-SHM, and per frame puts two
+// rectangles, each ball's old and new disc, once the server has read the last frame.
+//
+//     bare_xshm [SECONDS]        (0 or none: until killed)
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace
+{
+
+constexpr std::int64_t PeriodNs = 1'000'000'000 / 60;
+
+struct Ball {
+    double x, y, vx, vy;
+    int d;
+    std::vector<int> edge; // per row of the disc, its first pixel
+};
+
+std::vector<int> DiscEdges(int d)
+{
+    std::vector<int> edge(std::size_t(d), d);
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x <= d / 2; ++x) {
+            const long dx = 2 * x + 1 - d, dy = 2 * y + 1 - d;
+            if (dx * dx + dy * dy <= long(d) * d) {
+                edge[std::size_t(y)] = x;
+                break;
+            }
+        }
+    return edge;
+}
+
+struct Rect {
+    int left, top, right, bottom;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "bare_xshm: no display\n");
+        return 1;
+    }
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    const std::size_t stride = std::size_t(width);
+
+    const int id = shmget(IPC_PRIVATE, stride * std::size_t(height) * 4, IPC_CREAT | 0600);
+    auto *pixels = static_cast<std::uint32_t *>(shmat(id, nullptr, 0));
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    xcb_generic_error_t *error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 1));
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::fprintf(stderr, "bare_xshm: no MIT-SHM\n");
+        return 1;
+    }
+    std::memset(pixels, 0, stride * std::size_t(height) * 4);
+    const std::uint8_t completion =
+        xcb_get_extension_data(c, &xcb_shm_id)->first_event + XCB_SHM_COMPLETION;
+
+    std::vector<std::uint32_t> pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        pictures[k].resize(stride * std::size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pictures[k][std::size_t(y) * stride + std::size_t(x)] =
+                    k ? std::uint32_t((x % 256) << 16 | (y % 256))
+                      : std::uint32_t((y % 256) << 8 | ((x + y) % 256));
+    }
+
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, std::uint16_t(width),
+                      std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t noExposures[] = {0};
+    xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+
+    Ball balls[2] = {{300, 300, 3, 2, 200, DiscEdges(200)},
+                     {double(width - 400), double(height - 300), -2, 3, 150, DiscEdges(150)}};
+    Rect previous[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+
+    const int timer = timerfd_create(CLOCK_MONOTONIC, 0);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t start = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    bool busy = false;
+    for (std::int64_t frame = 1;; ++frame) {
+        const std::int64_t deadline = start + frame * PeriodNs;
+        if (seconds > 0 && double(deadline - start) / 1e9 > seconds)
+            break;
+        itimerspec at{};
+        at.it_value.tv_sec = deadline / 1'000'000'000;
+        at.it_value.tv_nsec = deadline % 1'000'000'000;
+        timerfd_settime(timer, TFD_TIMER_ABSTIME, &at, nullptr);
+        std::uint64_t expiries;
+        if (read(timer, &expiries, sizeof expiries) < 0)
+            return 1;
+        // The server must be done with the last frame before its pixels change.
+        while (busy) {
+            xcb_generic_event_t *event = xcb_wait_for_event(c);
+            if (!event)
+                return 1;
+            if ((event->response_type & 0x7f) == completion)
+                busy = false;
+            std::free(event);
+        }
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c))
+            std::free(event);
+
+        Rect put[2];
+        for (int i = 0; i < 2; ++i) {
+            Ball &b = balls[i];
+            if (b.x + b.vx <= 0 || b.x + b.d + b.vx >= width)
+                b.vx = -b.vx;
+            if (b.y + b.vy <= 0 || b.y + b.d + b.vy >= height)
+                b.vy = -b.vy;
+            b.x += b.vx;
+            b.y += b.vy;
+            const int left = int(std::lround(b.x)), top = int(std::lround(b.y));
+            const Rect old = previous[i];
+            // Black where the old disc was, then the new disc from its picture.
+            for (int y = old.top; y < old.bottom; ++y) {
+                const int e = balls[i].edge[std::size_t(y - old.top)];
+                std::fill(pixels + std::size_t(y) * stride + std::size_t(old.left + e),
+                          pixels + std::size_t(y) * stride + std::size_t(old.right - e), 0u);
+            }
+            for (int y = 0; y < b.d; ++y) {
+                const int e = b.edge[std::size_t(y)];
+                const std::size_t at = std::size_t(top + y) * stride + std::size_t(left + e);
+                std::memcpy(pixels + at, pictures[i].data() + at, std::size_t(b.d - 2 * e) * 4);
+            }
+            previous[i] = {left, top, left + b.d, top + b.d};
+            put[i] = old.right > old.left
+                         ? Rect{std::min(old.left, left), std::min(old.top, top),
+                                std::max(old.right, left + b.d), std::max(old.bottom, top + b.d)}
+                         : previous[i];
+        }
+        for (int i = 0; i < 2; ++i)
+            xcb_shm_put_image(c, window, gc, std::uint16_t(width), std::uint16_t(height),
+                              std::uint16_t(put[i].left), std::uint16_t(put[i].top),
+                              std::uint16_t(put[i].right - put[i].left),
+                              std::uint16_t(put[i].bottom - put[i].top), std::int16_t(put[i].left),
+                              std::int16_t(put[i].top), screen->root_depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, i == 1, segment, 0);
+        xcb_flush(c);
+        busy = true;
+    }
+    xcb_disconnect(c);
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "system/FrameClock.h"
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace caromba
+{
+
+FrameClock::FrameClock() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+{
+    if (fd_ < 0)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    // Reading only clears the expiry; waking the loop is all the clock is for.
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+        std::uint64_t expiries = 0;
+        while (read(fd_, &expiries, sizeof expiries) < 0 && errno == EINTR) {
+        }
+    });
+}
+
+FrameClock::~FrameClock()
+{
+    notifier_.reset();
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+std::int64_t FrameClock::now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void FrameClock::wakeAt(std::int64_t time)
+{
+    if (fd_ < 0)
+        return;
+    // Zero would disarm the timer; a time already past fires at once.
+    time = std::max<std::int64_t>(time, 1);
+    itimerspec spec{};
+    spec.it_value.tv_sec = time / 1000000000;
+    spec.it_value.tv_nsec = time % 1000000000;
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+void FrameClock::cancel()
+{
+    if (fd_ < 0)
+        return;
+    const itimerspec off{};
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &off, nullptr);
+}
+
+} // namespace caromba

@@ -1,0 +1,55 @@
+#include "system/FrameProbe.h"
+
+#include "system/FrameClock.h"
+
+#include <QImage>
+#include <QSaveFile>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace caromba
+{
+
+FrameProbe::FrameProbe()
+{
+    bool ok = false;
+    const long long stopAfter = qEnvironmentVariable("CAROMBA_STOP_AFTER").toLongLong(&ok);
+    if (ok && stopAfter > 0)
+        stopAfter_ = stopAfter;
+    dump_ = qEnvironmentVariable("CAROMBA_SURFACE_DUMP");
+    const QByteArray log = qgetenv("CAROMBA_FRAME_LOG");
+    if (!log.isEmpty())
+        log_ = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+FrameProbe::~FrameProbe()
+{
+    if (log_ >= 0)
+        close(log_);
+}
+
+bool FrameProbe::frameShown(const QImage &surface)
+{
+    ++frames_;
+    if (log_ >= 0) {
+        char line[32];
+        const int length =
+            std::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(FrameClock::now()));
+        if (write(log_, line, std::size_t(length)) != length) {
+            close(log_);
+            log_ = -1;
+        }
+    }
+    if (stopAfter_ == 0 || frames_ < stopAfter_)
+        return false;
+    if (!dump_.isEmpty()) {
+        // Whoever waits for the file sees it only whole.
+        QSaveFile file(dump_);
+        if (file.open(QIODevice::WriteOnly) && surface.save(&file, "PNG"))
+            file.commit();
+    }
+    return true;
+}
+
+} // namespace caromba

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+namespace caromba
+{
+
+// Aids for tests and measurements of a live saver, idle unless the environment asks:
+//   CAROMBA_STOP_AFTER=N        no frame is requested after the Nth; the window stays
+//   CAROMBA_SURFACE_DUMP=FILE   the surface as PNG when frames stop there
+//   CAROMBA_FRAME_LOG=FILE      a line per frame: the monotonic time it was shown, in ns
+class FrameProbe
+{
+public:
+    FrameProbe();
+    FrameProbe(const FrameProbe &) = delete;
+    FrameProbe &operator=(const FrameProbe &) = delete;
+    ~FrameProbe();
+
+    // After each frame is shown; true when no more frames are to be requested.
+    bool frameShown(const QImage &surface);
+
+private:
+    long long stopAfter_ = 0; // 0: never
+    long long frames_ = 0;
+    QString dump_;
+    int log_ = -1;
+};
+
+} // namespace caromba

@@ -1,0 +1,223 @@
+#include "system/X11Presenter.h"
+
+#include "system/FrameClock.h"
+#include "system/X11Connection.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace caromba
+{
+
+namespace
+{
+
+// The visual of a window, when it is true colour with 8-bit red, green and blue in the
+// places of a 32-bit BGRX pixel, as our pixels are.
+bool TakesOurPixels(xcb_connection_t *c, std::uint32_t window, std::uint8_t &depth)
+{
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    bool fits = false;
+    if (geometry && attributes) {
+        depth = geometry->depth;
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        bool thirtyTwoBits = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == depth)
+                thirtyTwoBits = f.data->bits_per_pixel == 32;
+        bool bgrx = false;
+        for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                    if (v.data->visual_id == attributes->visual)
+                        bgrx = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                               v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
+                               v.data->blue_mask == 0xff;
+        fits = thirtyTwoBits && bgrx && depth >= 24 &&
+               setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    }
+    std::free(geometry);
+    std::free(attributes);
+    return fits;
+}
+
+// A put that the server has not confirmed after this long is taken as lost (an error
+// instead of its completion), so that frames never wait for it for ever.
+constexpr std::int64_t LostAfterNs = 250'000'000;
+
+} // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::create(std::uint32_t parent, QSize size)
+{
+    xcb_connection_t *c = X11Connection();
+    std::uint8_t depth = 0;
+    if (!c || parent == 0 || size.isEmpty() || !TakesOurPixels(c, parent, depth))
+        return nullptr;
+    return std::unique_ptr<X11Presenter>(new X11Presenter(c, parent, size, depth));
+}
+
+X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
+                           std::uint8_t depth)
+    : connection_(connection), size_(size), depth_(depth)
+{
+    xcb_connection_t *c = connection_;
+    window_ = xcb_generate_id(c);
+    // No background: nothing is painted under our puts, so nothing flickers; the events
+    // of the pointer and keyboard go on to the parent.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, depth_, window_, parent, 0, 0, std::uint16_t(size_.width()),
+                      std::uint16_t(size_.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
+    const std::uint32_t below[] = {XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_STACK_MODE, below);
+    gc_ = xcb_generate_id(c);
+    const std::uint32_t noExposures[] = {0};
+    xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+    maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4;
+
+    attachSharedMemory();
+    if (!segment_) {
+        heap_.assign(std::size_t(bytesPerLine()) * std::size_t(size_.height()), 0);
+        pixels_ = heap_.data();
+        rows_.resize(std::min(heap_.size(), maxRequestBytes_));
+    }
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    xcb_map_window(c, window_);
+    xcb_flush(c);
+}
+
+void X11Presenter::attachSharedMemory()
+{
+    const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return;
+    const std::size_t bytes = std::size_t(bytesPerLine()) * std::size_t(size_.height());
+    // Only our user can attach it, and the server only reads it.
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return;
+    void *memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return;
+    }
+    const std::uint32_t segment = xcb_generate_id(connection_);
+    xcb_generic_error_t *error =
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, id, 1));
+    // Once both sides have it attached, it goes away with the last of them.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(memory);
+        return;
+    }
+    shared_ = memory;
+    pixels_ = static_cast<std::uint8_t *>(memory);
+    std::memset(pixels_, 0, bytes);
+    segment_ = segment;
+    completionEvent_ = std::uint8_t(shm->first_event + XCB_SHM_COMPLETION);
+}
+
+X11Presenter::~X11Presenter()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    xcb_destroy_window(connection_, window_);
+    xcb_free_gc(connection_, gc_);
+    if (segment_)
+        xcb_shm_detach(connection_, segment_);
+    xcb_flush(connection_);
+    if (shared_)
+        shmdt(shared_);
+}
+
+void X11Presenter::put(const QRect &rect, bool notify)
+{
+    const auto x = std::int16_t(rect.x()), y = std::int16_t(rect.y());
+    const auto w = std::uint16_t(rect.width());
+    if (segment_) {
+        xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(size_.width()),
+                          std::uint16_t(size_.height()), std::uint16_t(x), std::uint16_t(y), w,
+                          std::uint16_t(rect.height()), x, y, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          notify, segment_, 0);
+        return;
+    }
+    // Plain requests carry their rows; as many rows a request as it can hold.
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    const int perRequest = int(std::max<std::size_t>(1, (rows_.size() - 64) / rowBytes));
+    for (int top = rect.top(); top <= rect.bottom(); top += perRequest) {
+        const int count = std::min(perRequest, rect.bottom() + 1 - top);
+        for (int row = 0; row < count; ++row)
+            std::memcpy(rows_.data() + std::size_t(row) * rowBytes,
+                        pixels_ + std::size_t(top + row) * std::size_t(bytesPerLine()) +
+                            std::size_t(x) * 4,
+                        rowBytes);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, w, std::uint16_t(count),
+                      x, std::int16_t(top), 0, depth_, std::uint32_t(std::size_t(count) * rowBytes),
+                      rows_.data());
+    }
+}
+
+void X11Presenter::present(std::span<const QRect> rects)
+{
+    const QRect all(QPoint(0, 0), size_);
+    QRect last;
+    for (const QRect &rect : rects) {
+        const QRect inside = rect.intersected(all);
+        if (inside.isEmpty())
+            continue;
+        if (!last.isEmpty())
+            put(last, false);
+        last = inside;
+    }
+    if (last.isEmpty())
+        return;
+    // The last put's completion tells that the server has read every put before it.
+    put(last, segment_ != 0);
+    if (segment_) {
+        if (!idle())
+            pending_ = 0; // the ones still awaited are lost
+        if (pending_++ == 0)
+            pendingSince_ = FrameClock::now();
+    }
+    xcb_flush(connection_);
+}
+
+bool X11Presenter::idle() const
+{
+    return pending_ == 0 || FrameClock::now() - pendingSince_ > LostAfterNs;
+}
+
+bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (segment_ && type == completionEvent_) {
+        const auto *done = reinterpret_cast<const xcb_shm_completion_event_t *>(event);
+        if (done->shmseg != segment_)
+            return false;
+        if (pending_ > 0 && --pending_ == 0 && onIdle_)
+            onIdle_();
+        return true;
+    }
+    if (type == XCB_EXPOSE) {
+        const auto *exposed = reinterpret_cast<const xcb_expose_event_t *>(event);
+        if (exposed->window != window_)
+            return false;
+        const QRect rect(exposed->x, exposed->y, exposed->width, exposed->height);
+        present(std::span<const QRect>(&rect, 1));
+        return true;
+    }
+    return false;
+}
+
+} // namespace caromba

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace caromba
+{
+
+// Shows pixels of ours in an X window without any painting of Qt's: the pixels (32-bit
+// BGRX rows) live in a MIT-SHM segment that the X server reads, a frame puts only the
+// rectangles it changed, and exposed parts of the window are put again from the same
+// pixels, so the screen exists once in memory. Without MIT-SHM (a remote display) the
+// same rectangles go by plain put-image from ordinary memory.
+//
+// The pixels are shown in a child window of ours that covers the parent and lies below
+// the parent's other children, so that native child widgets stay on top.
+class X11Presenter : public QAbstractNativeEventFilter
+{
+public:
+    // A presenter over the X window parent, or none when the application does not run on
+    // X11 or the window's pixels are not 32-bit BGRX.
+    static std::unique_ptr<X11Presenter> create(std::uint32_t parent, QSize size);
+
+    X11Presenter(const X11Presenter &) = delete;
+    X11Presenter &operator=(const X11Presenter &) = delete;
+    ~X11Presenter() override;
+
+    std::uint8_t *pixels() { return pixels_; }
+    int bytesPerLine() const { return size_.width() * 4; }
+    QSize size() const { return size_; }
+    bool sharedMemory() const { return segment_ != 0; }
+    std::uint32_t window() const { return window_; }
+
+    // Puts these rectangles of the pixels on the window.
+    void present(std::span<const QRect> rects);
+
+    // False while the X server may still be reading pixels that a put sent; the pixels
+    // must not change until then. Called back when it becomes true again.
+    bool idle() const;
+    void setOnIdle(std::function<void()> onIdle) { onIdle_ = std::move(onIdle); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
+                 std::uint8_t depth);
+    void attachSharedMemory();
+    void put(const QRect &rect, bool notify);
+
+    xcb_connection_t *connection_;
+    QSize size_;
+    std::uint8_t depth_;
+    std::uint32_t window_ = 0;
+    std::uint32_t gc_ = 0;
+    std::uint32_t segment_ = 0; // the MIT-SHM segment's id on the server, 0 without one
+    std::uint8_t completionEvent_ = 0;
+    std::uint8_t *pixels_ = nullptr;
+    void *shared_ = nullptr;
+    std::vector<std::uint8_t> heap_;
+    std::vector<std::uint8_t> rows_; // one plain put's rows, without MIT-SHM
+    std::size_t maxRequestBytes_ = 0;
+    int pending_ = 0;
+    std::int64_t pendingSince_ = 0;
+    std::function<void()> onIdle_;
+};
+
+} // namespace caromba
