@@ -1,7 +1,8 @@
 // The floor for the live saver: a bare X client of the least work that shows the same
 // motion. It covers the screen with a window, moves two discs (200 and 150 pixels) over
 // two pictures at the display rate, keeps its pixels in MIT-SHM, and per frame puts two
-// rectangles, each ball's old and new disc, once the server has read the last frame.
+// rectangles, each ball's old and new disc, once the server has read the last frame (the
+// reply to a cheap request sent after the puts says so).
 //
 //     bare_xshm [SECONDS]        (0 or none: until killed)
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/timerfd.h>
@@ -72,8 +74,6 @@ int main(int argc, char **argv)
         return 1;
     }
     std::memset(pixels, 0, stride * std::size_t(height) * 4);
-    const std::uint8_t completion =
-        xcb_get_extension_data(c, &xcb_shm_id)->first_event + XCB_SHM_COMPLETION;
 
     std::vector<std::uint32_t> pictures[2];
     for (int k = 0; k < 2; ++k) {
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const std::int64_t start = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    bool busy = false;
+    std::optional<xcb_get_input_focus_cookie_t> reading;
     for (std::int64_t frame = 1;; ++frame) {
         const std::int64_t deadline = start + frame * PeriodNs;
         if (seconds > 0 && double(deadline - start) / 1e9 > seconds)
@@ -117,14 +117,8 @@ int main(int argc, char **argv)
         if (read(timer, &expiries, sizeof expiries) < 0)
             return 1;
         // The server must be done with the last frame before its pixels change.
-        while (busy) {
-            xcb_generic_event_t *event = xcb_wait_for_event(c);
-            if (!event)
-                return 1;
-            if ((event->response_type & 0x7f) == completion)
-                busy = false;
-            std::free(event);
-        }
+        if (reading)
+            std::free(xcb_get_input_focus_reply(c, *reading, nullptr));
         while (xcb_generic_event_t *event = xcb_poll_for_event(c))
             std::free(event);
 
@@ -162,9 +156,9 @@ int main(int argc, char **argv)
                               std::uint16_t(put[i].right - put[i].left),
                               std::uint16_t(put[i].bottom - put[i].top), std::int16_t(put[i].left),
                               std::int16_t(put[i].top), screen->root_depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, i == 1, segment, 0);
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        reading = xcb_get_input_focus(c);
         xcb_flush(c);
-        busy = true;
     }
     xcb_disconnect(c);
     return 0;

@@ -43,11 +43,7 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     FormCreate();
 }
 
-TScrn::~TScrn()
-{
-    if (presenter_)
-        App().SetFrameGate({});
-}
+TScrn::~TScrn() = default;
 
 QFrame *TScrn::Panel1() const
 {
@@ -207,8 +203,6 @@ void TScrn::StopSaver()
 void TScrn::FormClose()
 {
     App().SetOnIdle({});
-    if (presenter_)
-        App().SetFrameGate({});
     if (!hosted_)
         RestoreCursor();
 }
@@ -226,8 +220,6 @@ void TScrn::attachSurface(QSize size)
     // The panels are drawn by Qt; windows of their own keep them above the frames.
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()})
         panel->setAttribute(Qt::WA_NativeWindow);
-    // Frames wait until the server has read the pixels of the last one.
-    App().SetFrameGate([this] { return presenter_->idle(); });
     showChanged();
 }
 
@@ -246,6 +238,9 @@ bool TScrn::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == MessageEventType(WM_STEPFRAME)) {
+        // The server must be done with the last frame's pixels before they change.
+        if (presenter_)
+            presenter_->finishReading();
         Guarded([] { StepFrame(); });
         showChanged();
         if (probe_.frameShown(surface_.image()))

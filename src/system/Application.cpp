@@ -53,10 +53,6 @@ void Application::aboutToBlock()
             return;
         }
         const auto period = static_cast<std::int64_t>(FramePeriodMs() * 1e6);
-        if (gate_ && !gate_()) {
-            clock_.wakeAt(now + period); // should the gate's wake-up never come
-            return;
-        }
         nextFrame_ += period;
         if (nextFrame_ <= now)
             nextFrame_ += ((now - nextFrame_) / period + 1) * period;

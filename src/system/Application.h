@@ -31,10 +31,6 @@ public:
     // loop is about to wait.
     void SetPaced(bool paced) { paced_ = paced; }
 
-    // While paced, the hook also waits for the gate to open (the display done reading the
-    // last frame's pixels); whoever opens it must wake the loop, as an event does.
-    void SetFrameGate(std::function<bool()> gate) { gate_ = std::move(gate); }
-
     // The standard error report: a critical message box with the text and a full stop,
     // the text also on standard error.
     void ShowException(const std::exception &error);
@@ -57,7 +53,6 @@ private:
 
     IdleHandler onIdle_;
     ErrorReporter reporter_;
-    std::function<bool()> gate_;
     bool paced_ = true;
     std::int64_t nextFrame_ = 0; // none before the hook's first run
     FrameClock clock_;

@@ -1,6 +1,5 @@
 #include "system/X11Presenter.h"
 
-#include "system/FrameClock.h"
 #include "system/X11Connection.h"
 
 #include <QCoreApplication>
@@ -48,10 +47,6 @@ bool TakesOurPixels(xcb_connection_t *c, std::uint32_t window, std::uint8_t &dep
     std::free(attributes);
     return fits;
 }
-
-// A put that the server has not confirmed after this long is taken as lost (an error
-// instead of its completion), so that frames never wait for it for ever.
-constexpr std::int64_t LostAfterNs = 250'000'000;
 
 } // namespace
 
@@ -123,11 +118,12 @@ void X11Presenter::attachSharedMemory()
     pixels_ = static_cast<std::uint8_t *>(memory);
     std::memset(pixels_, 0, bytes);
     segment_ = segment;
-    completionEvent_ = std::uint8_t(shm->first_event + XCB_SHM_COMPLETION);
 }
 
 X11Presenter::~X11Presenter()
 {
+    if (reading_)
+        xcb_discard_reply(connection_, *reading_);
     QCoreApplication::instance()->removeNativeEventFilter(this);
     xcb_destroy_window(connection_, window_);
     xcb_free_gc(connection_, gc_);
@@ -138,15 +134,15 @@ X11Presenter::~X11Presenter()
         shmdt(shared_);
 }
 
-void X11Presenter::put(const QRect &rect, bool notify)
+void X11Presenter::put(const QRect &rect)
 {
     const auto x = std::int16_t(rect.x()), y = std::int16_t(rect.y());
     const auto w = std::uint16_t(rect.width());
     if (segment_) {
         xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(size_.width()),
                           std::uint16_t(size_.height()), std::uint16_t(x), std::uint16_t(y), w,
-                          std::uint16_t(rect.height()), x, y, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                          notify, segment_, 0);
+                          std::uint16_t(rect.height()), x, y, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          segment_, 0);
         return;
     }
     // Plain requests carry their rows; as many rows a request as it can hold.
@@ -168,31 +164,33 @@ void X11Presenter::put(const QRect &rect, bool notify)
 void X11Presenter::present(std::span<const QRect> rects)
 {
     const QRect all(QPoint(0, 0), size_);
-    QRect last;
+    bool sent = false;
     for (const QRect &rect : rects) {
         const QRect inside = rect.intersected(all);
         if (inside.isEmpty())
             continue;
-        if (!last.isEmpty())
-            put(last, false);
-        last = inside;
+        put(inside);
+        sent = true;
     }
-    if (last.isEmpty())
+    if (!sent)
         return;
-    // The last put's completion tells that the server has read every put before it.
-    put(last, segment_ != 0);
     if (segment_) {
-        if (!idle())
-            pending_ = 0; // the ones still awaited are lost
-        if (pending_++ == 0)
-            pendingSince_ = FrameClock::now();
+        // The server answers requests in order, and a put has read its pixels when it is
+        // done: the answer to a cheap request after it tells that the pixels are free.
+        if (reading_)
+            xcb_discard_reply(connection_, *reading_);
+        reading_ = xcb_get_input_focus(connection_).sequence;
     }
     xcb_flush(connection_);
 }
 
-bool X11Presenter::idle() const
+void X11Presenter::finishReading()
 {
-    return pending_ == 0 || FrameClock::now() - pendingSince_ > LostAfterNs;
+    if (!reading_)
+        return;
+    std::free(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{*reading_}, nullptr));
+    reading_.reset();
 }
 
 bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -201,14 +199,6 @@ bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message,
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const std::uint8_t type = event->response_type & 0x7f;
-    if (segment_ && type == completionEvent_) {
-        const auto *done = reinterpret_cast<const xcb_shm_completion_event_t *>(event);
-        if (done->shmseg != segment_)
-            return false;
-        if (pending_ > 0 && --pending_ == 0 && onIdle_)
-            onIdle_();
-        return true;
-    }
     if (type == XCB_EXPOSE) {
         const auto *exposed = reinterpret_cast<const xcb_expose_event_t *>(event);
         if (exposed->window != window_)

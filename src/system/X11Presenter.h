@@ -4,8 +4,8 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -42,10 +42,10 @@ public:
     // Puts these rectangles of the pixels on the window.
     void present(std::span<const QRect> rects);
 
-    // False while the X server may still be reading pixels that a put sent; the pixels
-    // must not change until then. Called back when it becomes true again.
-    bool idle() const;
-    void setOnIdle(std::function<void()> onIdle) { onIdle_ = std::move(onIdle); }
+    // Returns once the X server has read every pixel that a put sent, so that the pixels
+    // may change. Each present ends with a request whose reply says so; by the next frame
+    // it has normally come, so this seldom waits, and no event wakes us for it.
+    void finishReading();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -53,7 +53,7 @@ private:
     X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
                  std::uint8_t depth);
     void attachSharedMemory();
-    void put(const QRect &rect, bool notify);
+    void put(const QRect &rect);
 
     xcb_connection_t *connection_;
     QSize size_;
@@ -61,15 +61,12 @@ private:
     std::uint32_t window_ = 0;
     std::uint32_t gc_ = 0;
     std::uint32_t segment_ = 0; // the MIT-SHM segment's id on the server, 0 without one
-    std::uint8_t completionEvent_ = 0;
     std::uint8_t *pixels_ = nullptr;
     void *shared_ = nullptr;
     std::vector<std::uint8_t> heap_;
     std::vector<std::uint8_t> rows_; // one plain put's rows, without MIT-SHM
     std::size_t maxRequestBytes_ = 0;
-    int pending_ = 0;
-    std::int64_t pendingSince_ = 0;
-    std::function<void()> onIdle_;
+    std::optional<unsigned int> reading_; // the sequence of the request that tells, if any
 };
 
 } // namespace caromba
