@@ -5,6 +5,7 @@
 // StepFrame reports, besides its time: changed_px, the pixels a frame changes on average;
 // copy_ns, a plain memcpy of those bytes; and ratio, the frame's time over that copy.
 
+#include "core/Random.h"
 #include "core/State.h"
 #include "engine/DayClock.h"
 #include "engine/Engine.h"
@@ -58,6 +59,7 @@ void SetUpScene(TScrn &window, QSize size, std::int16_t mode)
     SaverSettings.VelY2 = 3;
     SaverSettings.Mode = mode;
     TestMode = true;
+    SetFixedSeed(1); // the same frames each time
     SetScreenSize(size);
     window.Surface().resize(size.width(), size.height());
     InitScene();
@@ -86,6 +88,8 @@ double CopyNanoseconds(const std::vector<QRegion> &frames, const QImage &from, Q
     return spent.count() / (double(rounds) * double(frames.size()));
 }
 
+// The frame as the window takes it: the step, then the few rectangles to show. The same
+// frames are then run once more to learn exactly what each changed, for the floor.
 void StepFrameBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
@@ -93,21 +97,25 @@ void StepFrameBench(benchmark::State &state)
     TScrn window;
     SetUpScene(window, size, mode);
     SetFixedTimeOfDay(QTime(12, 0, 3));
-    std::vector<QRegion> frames;
-    frames.reserve(1 << 20);
-    std::int64_t changedPixels = 0;
-    window.Surface().takeChanged(); // the black of the set-up
+    window.Surface().takeChangedRects(); // the black of the set-up
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         StepFrame();
-        QRegion changed = window.Surface().takeChanged();
-        if (frames.size() < frames.capacity())
-            frames.push_back(std::move(changed));
+        benchmark::DoNotOptimize(window.Surface().takeChangedRects());
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    for (const QRegion &changed : frames)
+
+    SetUpScene(window, size, mode);
+    window.Surface().takeChanged();
+    std::vector<QRegion> frames(std::size_t(std::min<benchmark::IterationCount>(
+        state.iterations(), 1 << 16)));
+    std::int64_t changedPixels = 0;
+    for (QRegion &changed : frames) {
+        StepFrame();
+        changed = window.Surface().takeChanged();
         for (const QRect &r : changed)
             changedPixels += std::int64_t(r.width()) * r.height();
+    }
     SetFixedTimeOfDay(std::nullopt);
 
     QImage scratch(size, QImage::Format_RGB32);

@@ -4,10 +4,13 @@
 #include "core/State.h"
 #include "engine/Arctangent.h"
 #include "engine/Engine.h"
+#include "raster/Disc.h"
 #include "raster/Region.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace caromba
 {
@@ -17,15 +20,25 @@ namespace
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
-// The disc a ball would cover after moving by its present velocity: each bound is a sum
-// rounded on its own, so right and bottom are not left + diameter of rounded values.
-Region NextDisc(int i)
+// The rectangle of the disc a ball would cover after moving by its present velocity: each
+// bound is a sum rounded on its own, so right and bottom are not left + diameter of
+// rounded values.
+struct Bounds {
+    int left, top, right, bottom;
+};
+
+Bounds NextBounds(int i)
 {
-    const int left = Round(BallX[i] + BallVX[i]);
-    const int top = Round(BallY[i] + BallVY[i]);
-    const int right = Round(BallX[i] + BallVX[i] + BallDiameter[i]);
-    const int bottom = Round(BallY[i] + BallVY[i] + BallDiameter[i]);
-    return Region::Ellipse(left, top, right, bottom);
+    return {Round(BallX[i] + BallVX[i]), Round(BallY[i] + BallVY[i]),
+            Round(BallX[i] + BallVX[i] + BallDiameter[i]),
+            Round(BallY[i] + BallVY[i] + BallDiameter[i])};
+}
+
+bool Overlap(const Bounds &a, const Bounds &b)
+{
+    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom &&
+           std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 } // namespace
@@ -42,9 +55,17 @@ Real48 AngleOf(Real48 x, Real48 y)
 
 bool BallsTouchNext()
 {
-    const Region disc1 = NextDisc(1);
-    const Region disc2 = NextDisc(2);
-    return !disc1.intersected(disc2).isEmpty();
+    const Bounds b1 = NextBounds(1), b2 = NextBounds(2);
+    // Discs whose squares are apart are apart; only near ones are looked at pixel by pixel.
+    if (!Overlap(b1, b2))
+        return false;
+    const std::optional<Disc> disc1 = Disc::inscribed(b1.left, b1.top, b1.right, b1.bottom);
+    const std::optional<Disc> disc2 = Disc::inscribed(b2.left, b2.top, b2.right, b2.bottom);
+    if (disc1 && disc2)
+        return disc1->intersects(*disc2);
+    return !Region::Ellipse(b1.left, b1.top, b1.right, b1.bottom)
+                .intersected(Region::Ellipse(b2.left, b2.top, b2.right, b2.bottom))
+                .isEmpty();
 }
 
 void CollisionResponse()

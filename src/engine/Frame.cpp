@@ -6,11 +6,14 @@
 #include "engine/DayClock.h"
 #include "engine/SaverWindow.h"
 #include "raster/Colours.h"
+#include "raster/Disc.h"
 #include "raster/MemoryContext.h"
 #include "raster/Region.h"
 #include "raster/WindowContext.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace caromba
 {
@@ -48,12 +51,28 @@ QRect Screen()
     return QRect(0, 0, ScreenWidth, ScreenHeight);
 }
 
-// The ball's disc; right and bottom are rounded sums, not sums of rounded values. Only
-// the part on the screen is ever drawn, so only that part is made.
-Region BallRegion(int i)
+// A ball's pixels: its disc, whose shape is made once for each size; or, for a disc too
+// large to keep a shape of, the part of its region on the screen, which alone is drawn.
+struct BallArea {
+    std::optional<Disc> disc;
+    Region region;
+};
+
+// Right and bottom are rounded sums, not sums of rounded values.
+BallArea BallAreaOf(int i)
 {
-    return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
-                           Round(BallY[i] + BallDiameter[i]), Screen());
+    const int left = Round(BallX[i]), top = Round(BallY[i]);
+    const int right = Round(BallX[i] + BallDiameter[i]);
+    const int bottom = Round(BallY[i] + BallDiameter[i]);
+    BallArea area{Disc::inscribed(left, top, right, bottom), Region()};
+    if (!area.disc)
+        area.region = Region::Ellipse(left, top, right, bottom, Screen());
+    return area;
+}
+
+Region RegionOf(const BallArea &area)
+{
+    return area.disc ? area.disc->toRegion(Screen()) : area.region;
 }
 
 void CheckersStep()
@@ -72,7 +91,7 @@ void CheckersStep()
 
 // One ball's step; other is the other ball's disc as it stands now, which the Normal
 // mode cuts out of the black fill. Gives back the ball's new disc.
-Region BallStep(int i, const Region &other)
+BallArea BallStep(int i, const BallArea &other)
 {
     WindowContext dc(Scrn->Surface());
     MemoryContext memory(dc);
@@ -106,12 +125,20 @@ Region BallStep(int i, const Region &other)
         BallY[i] = Random(ScreenHeight - r - 1) + 1;
     }
 
-    const Region ball = BallRegion(i);
+    BallArea ball = BallAreaOf(i);
     if (SaverSettings.Mode == Normal) {
-        const Region background = Region::Rect(Screen()).subtracted(ball).subtracted(other);
-        dc.fill(background, Black);
+        if (ball.disc && other.disc) {
+            const std::array<Disc, 2> keep{*ball.disc, *other.disc};
+            dc.fillBlackOutside(keep);
+        } else {
+            dc.fill(Region::Rect(Screen()).subtracted(RegionOf(ball)).subtracted(RegionOf(other)),
+                    Black);
+        }
     }
-    dc.selectClip(ball);
+    if (ball.disc)
+        dc.selectClip(*ball.disc);
+    else
+        dc.selectClip(ball.region);
     dc.blit(Screen(), memory, QPoint(0, 0));
     return ball;
 }
@@ -126,7 +153,7 @@ void StepFrame()
     }
     CollideBalls();
     // Ball 1's step sees ball 2 where the last frame left it, ball 2's sees ball 1 moved.
-    const Region first = BallStep(1, SaverSettings.Mode == Normal ? BallRegion(2) : Region());
+    const BallArea first = BallStep(1, SaverSettings.Mode == Normal ? BallAreaOf(2) : BallArea());
     BallStep(2, first);
     UpdateProgress();
 }

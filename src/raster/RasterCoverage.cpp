@@ -43,15 +43,97 @@ void RemoveSpan(Spans &row, Span span)
         row.insert(at, head);
 }
 
+bool Holds(std::span<const Disc> discs, const Disc &disc)
+{
+    return std::find(discs.begin(), discs.end(), disc) != discs.end();
+}
+
 } // namespace
 
 void RasterCoverage::reset(int height)
 {
-    rows_.assign(std::size_t(std::max(height, 0)), {});
+    height_ = std::max(height, 0);
+    form_ = Form::Discs;
+    std::fill_n(discs_.begin(), discCount_, Disc());
+    discCount_ = 0;
+    box_ = QRect();
+    rows_.clear();
     top_ = bottom_ = 0;
 }
 
+bool RasterCoverage::isEmpty() const
+{
+    switch (form_) {
+    case Form::Discs:
+        return discCount_ == 0;
+    case Form::Box:
+        return box_.isEmpty();
+    case Form::Rows:
+        break;
+    }
+    return top_ >= bottom_;
+}
+
+void RasterCoverage::toRows()
+{
+    if (form_ == Form::Rows)
+        return;
+    rows_.assign(std::size_t(height_), {});
+    top_ = bottom_ = 0;
+    const QRect all(-Region::Limit, 0, 2 * Region::Limit, height_);
+    if (form_ == Form::Box) {
+        addRows(Region::Rect(box_));
+    } else {
+        for (std::size_t i = 0; i < discCount_; ++i)
+            addRows(discs_[i].toRegion(all));
+    }
+    std::fill_n(discs_.begin(), discCount_, Disc());
+    discCount_ = 0;
+    box_ = QRect();
+    form_ = Form::Rows;
+}
+
+void RasterCoverage::add(const Disc &disc)
+{
+    if (disc.isEmpty())
+        return;
+    switch (form_) {
+    case Form::Discs:
+        if (Holds(discs(), disc))
+            return;
+        if (discCount_ < MaxDiscs) {
+            discs_[discCount_++] = disc;
+            return;
+        }
+        box_ = disc.bounds();
+        for (std::size_t i = 0; i < discCount_; ++i)
+            box_ = box_.united(discs_[i].bounds());
+        std::fill_n(discs_.begin(), discCount_, Disc());
+        discCount_ = 0;
+        form_ = Form::Box;
+        return;
+    case Form::Box:
+        box_ = box_.united(disc.bounds());
+        return;
+    case Form::Rows:
+        addRows(disc.toRegion(QRect(-Region::Limit, 0, 2 * Region::Limit, height_)));
+        return;
+    }
+}
+
 void RasterCoverage::add(const Region &area)
+{
+    if (area.isEmpty())
+        return;
+    if (form_ == Form::Box) {
+        box_ = box_.united(area.boundingRect());
+        return;
+    }
+    toRows();
+    addRows(area);
+}
+
+void RasterCoverage::addRows(const Region &area)
 {
     const int height = int(rows_.size());
     for (std::size_t i = 0; i < area.bandCount(); ++i) {
@@ -62,7 +144,7 @@ void RasterCoverage::add(const Region &area)
         for (int y = from; y < to; ++y)
             for (const Span &s : band.spans)
                 AddSpan(rows_[std::size_t(y)], s);
-        if (isEmpty()) {
+        if (top_ >= bottom_) {
             top_ = from;
             bottom_ = to;
         } else {
@@ -74,6 +156,10 @@ void RasterCoverage::add(const Region &area)
 
 void RasterCoverage::remove(const Region &area)
 {
+    // A box cannot lose pixels; it only ever holds more than is drawn.
+    if (form_ == Form::Box || area.isEmpty())
+        return;
+    toRows();
     for (std::size_t i = 0; i < area.bandCount(); ++i) {
         const Region::Band band = area.band(i);
         for (int y = std::max(band.top, top_); y < std::min(band.bottom, bottom_); ++y)
@@ -95,6 +181,15 @@ void RasterCoverage::shrink()
 
 Region RasterCoverage::intersected(const Region &area) const
 {
+    if (form_ == Form::Box)
+        return area.intersected(Region::Rect(box_));
+    if (form_ == Form::Discs) {
+        Region covered;
+        const QRect all = area.boundingRect();
+        for (std::size_t i = 0; i < discCount_; ++i)
+            covered = covered.united(discs_[i].toRegion(all));
+        return covered.intersected(area);
+    }
     Region::Builder out;
     for (std::size_t i = 0; i < area.bandCount(); ++i) {
         const Region::Band band = area.band(i);
@@ -113,6 +208,43 @@ Region RasterCoverage::intersected(const Region &area) const
         }
     }
     return out.finish();
+}
+
+void RasterCoverage::keepOnly(std::span<const Disc> keep)
+{
+    bool exact = form_ == Form::Discs && keep.size() <= MaxDiscs;
+    if (exact) {
+        for (const Disc &k : keep) {
+            if (Holds(discs(), k))
+                continue;
+            for (const Disc &c : discs())
+                if (!Holds(keep, c) && c.intersects(k))
+                    exact = false;
+        }
+    }
+    if (exact) {
+        // What it held of keep it holds wholly; the rest of it lay outside keep.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < discCount_; ++i)
+            if (Holds(keep, discs_[i]))
+                discs_[kept++] = discs_[i];
+        std::fill(discs_.begin() + std::ptrdiff_t(kept), discs_.end(), Disc());
+        discCount_ = kept;
+        return;
+    }
+    // All of it now lies within keep, which may hold more than it.
+    if (keep.size() > MaxDiscs) {
+        toRows();
+        return;
+    }
+    rows_.clear();
+    top_ = bottom_ = 0;
+    box_ = QRect();
+    std::fill_n(discs_.begin(), discCount_, Disc());
+    discCount_ = 0;
+    form_ = Form::Discs;
+    for (const Disc &k : keep)
+        add(k);
 }
 
 } // namespace caromba

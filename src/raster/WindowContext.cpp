@@ -6,6 +6,10 @@
 #include "raster/Raster.h"
 #include "raster/WindowSurface.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace caromba
 {
 
@@ -24,12 +28,99 @@ int WindowContext::height() const
 void WindowContext::selectClip(const Region &region)
 {
     clip_ = region;
+    discClip_.reset();
+}
+
+void WindowContext::selectClip(const Disc &disc)
+{
+    clip_.reset();
+    discClip_ = disc;
 }
 
 Region WindowContext::clipped(const Region &region) const
 {
     const Region inside = ClipToImage(region, surface_.image());
+    if (discClip_)
+        return inside.intersected(discClip_->toRegion(surface_.image().rect()));
     return clip_ ? inside.intersected(*clip_) : inside;
+}
+
+namespace
+{
+
+// Calls paint(left, right) for the pieces of span that lie outside every span of cut.
+template <typename Paint>
+void EachPieceOutside(Region::Span span, std::span<Region::Span> cut, Paint &&paint)
+{
+    std::sort(cut.begin(), cut.end(),
+              [](const Region::Span &a, const Region::Span &b) { return a.left < b.left; });
+    int left = span.left;
+    for (const Region::Span &c : cut) {
+        if (c.left >= c.right)
+            continue;
+        if (c.left > left)
+            paint(left, std::min(c.left, span.right));
+        left = std::max(left, c.right);
+        if (left >= span.right)
+            return;
+    }
+    if (left < span.right)
+        paint(left, span.right);
+}
+
+} // namespace
+
+void WindowContext::fillBlackOutside(std::span<const Disc> keep)
+{
+    RasterCoverage &coverage = surface_.coverage();
+    const QRect all = surface_.image().rect();
+    const bool discs = coverage.form() == RasterCoverage::Form::Discs;
+    if (clip_ || discClip_ || keep.size() > WindowSurface::MaxMinus ||
+        coverage.form() == RasterCoverage::Form::Rows) {
+        Region rest = Region::Rect(all);
+        for (const Disc &k : keep)
+            rest = rest.subtracted(k.toRegion(all));
+        fill(rest, Black);
+        coverage.keepOnly(keep);
+        return;
+    }
+    QImage &image = surface_.image();
+    uchar *const bits = image.bits();
+    const std::size_t stride = std::size_t(image.bytesPerLine());
+    // Paints what of area, row by row inside shape, lies outside keep; tells whether any.
+    const auto paintOutside = [&](const QRect &area, auto &&shape) {
+        bool painted = false;
+        for (int y = area.top(); y < area.top() + area.height(); ++y) {
+            const Region::Span row = shape(y);
+            const Region::Span span{std::max(row.left, area.left()),
+                                    std::min(row.right, area.left() + area.width())};
+            if (span.left >= span.right)
+                continue;
+            std::array<Region::Span, WindowSurface::MaxMinus> cut;
+            for (std::size_t i = 0; i < keep.size(); ++i)
+                cut[i] = keep[i].row(y);
+            auto *line = reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride);
+            EachPieceOutside(span, std::span(cut.data(), keep.size()), [&](int l, int r) {
+                std::fill(line + l, line + r, Black);
+                painted = true;
+            });
+        }
+        return painted;
+    };
+    if (discs) {
+        for (const Disc &c : coverage.discs()) {
+            if (std::find(keep.begin(), keep.end(), c) != keep.end())
+                continue;
+            if (paintOutside(c.bounds().intersected(all), [&](int y) { return c.row(y); }))
+                surface_.markChanged(c, keep);
+        }
+    } else {
+        const QRect box = coverage.box().intersected(all);
+        const Region::Span full{box.left(), box.left() + box.width()};
+        if (paintOutside(box, [&](int) { return full; }))
+            surface_.markChanged(box, keep);
+    }
+    coverage.keepOnly(keep);
 }
 
 void WindowContext::fill(const Region &region, QRgb colour)
@@ -57,12 +148,51 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
     // Where the source bitmap lies on the window, so that source and target coincide.
     const QPoint offset = destination.topLeft() - from;
     const QRect sourceOnWindow = bitmap->image().rect().translated(offset);
-    const Region area = clipped(Region::Rect(destination.intersected(sourceOnWindow)));
+    const QRect rect = destination.intersected(sourceOnWindow);
+    if (discClip_) {
+        const QRect onSurface = discClip_->bounds().intersected(surface_.image().rect());
+        // Cut only by the surface, the disc is drawn and recorded whole.
+        if (rect.contains(onSurface)) {
+            blitDisc(*discClip_, onSurface, bitmap->image(), offset);
+            return;
+        }
+    }
+    const Region area = clipped(Region::Rect(rect));
     if (area.isEmpty())
         return;
     CopyRegion(surface_.image(), bitmap->image(), area, offset);
     surface_.coverage().add(area);
     surface_.markChanged(area);
+}
+
+} // namespace caromba
+
+namespace caromba
+{
+
+void WindowContext::blitDisc(const Disc &disc, const QRect &area, const QImage &source,
+                             QPoint offset)
+{
+    if (area.isEmpty())
+        return;
+    QImage &image = surface_.image();
+    uchar *const to = image.bits();
+    const uchar *const from = source.constBits();
+    const std::size_t toStride = std::size_t(image.bytesPerLine());
+    const std::size_t fromStride = std::size_t(source.bytesPerLine());
+    for (int y = area.top(); y < area.top() + area.height(); ++y) {
+        const Region::Span row = disc.row(y);
+        const int left = std::max(row.left, area.left());
+        const int right = std::min(row.right, area.left() + area.width());
+        if (left >= right)
+            continue;
+        std::memcpy(to + std::size_t(y) * toStride + std::size_t(left) * 4,
+                    from + std::size_t(y - offset.y()) * fromStride +
+                        std::size_t(left - offset.x()) * 4,
+                    std::size_t(right - left) * 4);
+    }
+    surface_.coverage().add(disc);
+    surface_.markChanged(disc);
 }
 
 } // namespace caromba

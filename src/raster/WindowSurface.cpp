@@ -1,6 +1,7 @@
 #include "raster/WindowSurface.h"
 
 #include "raster/Colours.h"
+#include "raster/Raster.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ void WindowSurface::reset(int width, int height)
 
 void WindowSurface::forget()
 {
-    std::fill_n(changed_.begin(), changedCount_, Region());
+    std::fill_n(changed_.begin(), changedCount_, Change());
     changedCount_ = 0;
     folded_ = QRegion();
     rectCount_ = 0;
@@ -63,28 +64,70 @@ void WindowSurface::forget()
 
 void WindowSurface::markChanged(const QRect &rect)
 {
-    markChanged(Region::Rect(rect.intersected(image_.rect())));
+    markChanged(rect, {});
 }
 
 void WindowSurface::markChanged(const Region &area)
 {
-    if (area.isEmpty())
+    Change change;
+    change.region = area;
+    record(std::move(change), area.boundingRect());
+}
+
+void WindowSurface::markChanged(const Disc &disc)
+{
+    markChanged(disc, {});
+}
+
+void WindowSurface::markChanged(const Disc &disc, std::span<const Disc> minus)
+{
+    Change change;
+    change.disc = disc;
+    change.minusCount = std::min(minus.size(), MaxMinus);
+    std::copy_n(minus.begin(), change.minusCount, change.minus.begin());
+    record(std::move(change), disc.bounds());
+}
+
+void WindowSurface::markChanged(const QRect &rect, std::span<const Disc> minus)
+{
+    Change change;
+    change.rect = rect;
+    change.minusCount = std::min(minus.size(), MaxMinus);
+    std::copy_n(minus.begin(), change.minusCount, change.minus.begin());
+    record(std::move(change), rect);
+}
+
+void WindowSurface::record(Change change, const QRect &bounds)
+{
+    const QRect inside = bounds.intersected(image_.rect());
+    if (inside.isEmpty())
         return;
     if (rectCount_ < rects_.size())
-        rects_[rectCount_++] = area.boundingRect();
+        rects_[rectCount_++] = inside;
     else
-        rects_.back() = rects_.back().united(area.boundingRect());
+        rects_.back() = rects_.back().united(inside);
     if (changedCount_ < changed_.size())
-        changed_[changedCount_++] = area;
+        changed_[changedCount_++] = std::move(change);
     else
-        folded_ += area.toQRegion();
+        folded_ += toRegion(change).toQRegion();
+}
+
+Region WindowSurface::toRegion(const Change &change) const
+{
+    const QRect all = image_.rect();
+    Region area = !change.disc.isEmpty()   ? change.disc.toRegion(all)
+                  : !change.rect.isEmpty() ? Region::Rect(change.rect.intersected(all))
+                                           : ClipToImage(change.region, image_);
+    for (std::size_t i = 0; i < change.minusCount; ++i)
+        area = area.subtracted(change.minus[i].toRegion(all));
+    return area;
 }
 
 QRegion WindowSurface::takeChanged()
 {
     Region all;
     for (std::size_t i = 0; i < changedCount_; ++i)
-        all = all.united(changed_[i]);
+        all = all.united(toRegion(changed_[i]));
     QRegion changed = folded_.united(all.toQRegion());
     forget();
     return changed;
@@ -114,11 +157,9 @@ std::span<const QRect> WindowSurface::takeChangedRects()
         rects_[bestA] = rects_[bestA].united(rects_[bestB]);
         rects_[bestB] = rects_[--count];
     }
-    std::fill_n(changed_.begin(), changedCount_, Region());
-    changedCount_ = 0;
-    folded_ = QRegion();
-    rectCount_ = 0;
-    return std::span<const QRect>(rects_.data(), count);
+    const std::span<const QRect> rects(rects_.data(), count);
+    forget();
+    return rects;
 }
 
 } // namespace caromba

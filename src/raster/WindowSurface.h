@@ -31,9 +31,14 @@ public:
     QImage &image() { return image_; }
     const QImage &image() const { return image_; }
 
-    // Records a changed area; it must lie on the surface.
+    // Records a changed area: a rectangle, a region, a disc, or a disc or rectangle less
+    // up to MaxMinus discs; only its part on the surface counts.
+    static constexpr std::size_t MaxMinus = 2;
     void markChanged(const QRect &rect);
     void markChanged(const Region &area);
+    void markChanged(const Disc &disc);
+    void markChanged(const Disc &disc, std::span<const Disc> minus);
+    void markChanged(const QRect &rect, std::span<const Disc> minus);
 
     // The changed area since the last take, exactly; the window repaints it.
     QRegion takeChanged();
@@ -48,13 +53,24 @@ public:
     RasterCoverage &coverage() { return coverage_; }
 
 private:
+    // A changed area in the form it was drawn in, made a region only when one is asked for.
+    struct Change {
+        Region region;
+        Disc disc;
+        QRect rect;
+        std::array<Disc, MaxMinus> minus;
+        std::size_t minusCount = 0;
+    };
+
     void reset(int width, int height);
     void forget();
+    void record(Change change, const QRect &bounds);
+    Region toRegion(const Change &change) const;
 
     QImage image_;
     bool borrowed_ = false;
     // The areas drawn since the last take; beyond the room here they fold into folded_.
-    std::array<Region, 16> changed_;
+    std::array<Change, 16> changed_;
     std::size_t changedCount_ = 0;
     QRegion folded_;
     std::array<QRect, 16 + 1> rects_;
