@@ -13,6 +13,7 @@
 #include "system/ScreenMetrics.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QTemporaryDir>
 #include <QTime>
 #include <benchmark/benchmark.h>
@@ -107,8 +108,8 @@ void StepFrameBench(benchmark::State &state)
 
     SetUpScene(window, size, mode);
     window.Surface().takeChanged();
-    std::vector<QRegion> frames(std::size_t(std::min<benchmark::IterationCount>(
-        state.iterations(), 1 << 16)));
+    std::vector<QRegion> frames(
+        std::size_t(std::min<benchmark::IterationCount>(state.iterations(), 1 << 16)));
     std::int64_t changedPixels = 0;
     for (QRegion &changed : frames) {
         StepFrame();
@@ -123,6 +124,25 @@ void StepFrameBench(benchmark::State &state)
     state.counters["changed_px"] = double(changedPixels) / double(frames.size());
     state.counters["copy_ns"] = copy;
     state.counters["ratio"] = spent.count() / double(state.iterations()) / copy;
+}
+
+// A Normal frame of a shown window with its events processed, the progress panels shown
+// or not: what the progress display adds to a frame, labels painted included.
+void ProgressBench(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    TScrn window;
+    SetUpScene(window, size, 0);
+    window.resize(size);
+    window.show();
+    for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
+        panel->setVisible(state.range(2) != 0);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        StepFrame();
+        benchmark::DoNotOptimize(window.Surface().takeChangedRects());
+        QCoreApplication::processEvents();
+    }
 }
 
 void InitSceneBench(benchmark::State &state)
@@ -148,6 +168,11 @@ void Sizes(benchmark::internal::Benchmark *bench, bool modes)
 BENCHMARK(StepFrameBench)
     ->Apply([](auto *b) { Sizes(b, true); }) -> ArgNames({"width", "height", "mode"})
         -> Unit(benchmark::kMicrosecond);
+BENCHMARK(ProgressBench)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->ArgNames({"width", "height", "progress"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(InitSceneBench)
     ->Apply([](auto *b) { Sizes(b, false); }) -> ArgNames({"width", "height", "tiled"})
         -> Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@ namespace
 
 void Show(ProgressLabel label, long double value)
 {
-    Scrn->SetCaption(label, RealText(value));
+    Scrn->SetCaptionText(label, RealTextBuffer(value).text());
 }
 
 long double CentreX(int i)
@@ -29,6 +29,11 @@ long double KineticEnergy(int i)
 }
 
 } // namespace
+
+void SaverWindow::SetCaptionText(ProgressLabel label, std::string_view text)
+{
+    SetCaption(label, QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+}
 
 // Writes every label in every frame, panels shown or not; the labels repaint only when
 // their text changes.

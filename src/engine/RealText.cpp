@@ -1,10 +1,12 @@
 #include "engine/RealText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace caromba
 {
@@ -12,17 +14,17 @@ namespace caromba
 namespace
 {
 
-QString DecimalPoint()
+std::string_view DecimalPoint()
 {
     const char *point = std::localeconv()->decimal_point;
     if (point == nullptr || *point == '\0')
-        return QStringLiteral(".");
-    return QString::fromLocal8Bit(point);
+        return ".";
+    return point;
 }
 
 // The hundredths of |value| < 1e8, rounded half up on the value's 18-digit decimal
 // expansion (itself correctly rounded, as the x87 decimal store would give it).
-std::int64_t Hundredths(long double magnitude)
+std::int64_t ExpandedHundredths(long double magnitude)
 {
     char digits[40];
     // d.ddddddddddddddddde+XX: 18 significant digits, locale-independent.
@@ -46,38 +48,83 @@ std::int64_t Hundredths(long double magnitude)
     return hundredths;
 }
 
-QString ExponentText(long double value)
+// The same from the exact binary value where that gives the same answer, which is
+// everywhere but just below a half-hundredth: only there can the 18-digit expansion
+// round up across it. For values below 1e8 that band is narrower than 2^-20 of a
+// hundredth, the width this leaves to the expansion.
+std::int64_t Hundredths(long double magnitude)
 {
-    char text[64];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 2).ptr;
-    QString result = QString::fromLatin1(text, end - text);
-    result.replace(QLatin1Char('.'), DecimalPoint());
-    return result;
+    using Wide = unsigned __int128;
+    int exponent = 0;
+    const long double fraction = std::frexp(magnitude, &exponent); // in [0.5, 1)
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int shift = 64 - exponent; // magnitude = mantissa / 2^shift
+    if (magnitude == 0.0L || shift > 120)
+        return 0;
+    if (shift < 28)
+        return ExpandedHundredths(magnitude);
+    const Wide scaled = Wide(mantissa) * 100;
+    const Wide whole = scaled >> shift;
+    const Wide rest = scaled - (whole << shift);
+    const Wide half = Wide(1) << (shift - 1);
+    if (rest >= half)
+        return std::int64_t(whole) + 1;
+    if (half - rest > (Wide(1) << (shift - 20)))
+        return std::int64_t(whole);
+    return ExpandedHundredths(magnitude);
 }
 
 } // namespace
 
-QString RealText(long double value)
+void RealTextBuffer::append(std::string_view part)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    const std::size_t n = std::min(part.size(), sizeof text_ - size_);
+    std::memcpy(text_ + size_, part.data(), n);
+    size_ += n;
+}
+
+RealTextBuffer::RealTextBuffer(long double value)
+{
+    if (std::isnan(value)) {
+        append("NAN");
+        return;
+    }
+    if (std::isinf(value)) {
+        append(value < 0 ? "-INF" : "INF");
+        return;
+    }
     const long double magnitude = std::fabs(value);
-    if (magnitude >= 1e8L)
-        return ExponentText(value);
+    if (magnitude >= 1e8L) {
+        char text[40];
+        const auto end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 2).ptr;
+        const std::string_view all(text, std::size_t(end - text));
+        const std::size_t point = all.find('.');
+        append(all.substr(0, point));
+        if (point != std::string_view::npos) {
+            append(DecimalPoint());
+            append(all.substr(point + 1));
+        }
+        return;
+    }
 
     const std::int64_t hundredths = Hundredths(magnitude);
-    QString text;
     if (value < 0 && hundredths != 0)
-        text += QLatin1Char('-');
-    text += QString::number(hundredths / 100);
-    text += DecimalPoint();
+        append("-");
+    char whole[24];
+    append(std::string_view(
+        whole,
+        std::size_t(std::to_chars(whole, whole + sizeof whole, hundredths / 100).ptr - whole)));
+    append(DecimalPoint());
     const int cents = static_cast<int>(hundredths % 100);
-    text += QLatin1Char(static_cast<char>('0' + cents / 10));
-    text += QLatin1Char(static_cast<char>('0' + cents % 10));
-    return text;
+    const char decimals[2] = {char('0' + cents / 10), char('0' + cents % 10)};
+    append(std::string_view(decimals, 2));
+}
+
+QString RealText(long double value)
+{
+    const std::string_view text = RealTextBuffer(value).text();
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
 } // namespace caromba

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <string_view>
 
 namespace caromba
 {
@@ -13,5 +15,19 @@ namespace caromba
 // reaches only from settings beyond the dialog's ranges, come out in exponent form, and
 // NaN and the infinities as "NAN", "INF" and "-INF".
 QString RealText(long double value);
+
+// The same text in the locale's own encoding, made without allocating, for every frame.
+class RealTextBuffer
+{
+public:
+    explicit RealTextBuffer(long double value);
+    std::string_view text() const { return {text_, size_}; }
+
+private:
+    void append(std::string_view part);
+
+    char text_[64];
+    std::size_t size_ = 0;
+};
 
 } // namespace caromba

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 class QString;
 
 namespace caromba
@@ -27,6 +29,9 @@ public:
     // A progress label's caption; the label repaints only when the text changes.
     virtual void SetCaption(ProgressLabel label, const QString &text) = 0;
     virtual QString Caption(ProgressLabel label) const = 0;
+    // The same from text in the locale's encoding, which a window may keep as it is while
+    // nobody sees the label, so that the frames' captions cost no text objects.
+    virtual void SetCaptionText(ProgressLabel label, std::string_view text);
 
 protected:
     ~SaverWindow() = default;

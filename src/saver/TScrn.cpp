@@ -93,11 +93,31 @@ void TScrn::SetCaption(ProgressLabel label, const QString &text)
     QLabel *target = Label(label);
     if (target->text() != text)
         target->setText(text);
+    captions_[std::size_t(label)] = CaptionText();
 }
 
 QString TScrn::Caption(ProgressLabel label) const
 {
-    return Label(label)->text();
+    const CaptionText &caption = captions_[std::size_t(label)];
+    if (caption.shown)
+        return Label(label)->text();
+    return QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size));
+}
+
+void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
+{
+    CaptionText &caption = captions_[std::size_t(label)];
+    QLabel *target = Label(label);
+    const bool same = text == std::string_view(caption.bytes.data(), caption.size);
+    if (same && (caption.shown || !target->isVisible()))
+        return;
+    if (!same) {
+        caption.size = std::min(text.size(), caption.bytes.size());
+        std::copy_n(text.begin(), caption.size, caption.bytes.begin());
+    }
+    caption.shown = target->isVisible();
+    if (caption.shown)
+        target->setText(QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size)));
 }
 
 void TScrn::FormCreate()

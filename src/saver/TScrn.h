@@ -6,6 +6,7 @@
 #include "system/FrameProbe.h"
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,7 @@ public:
     WindowSurface &Surface() override { return surface_; }
     void SetCaption(ProgressLabel label, const QString &text) override;
     QString Caption(ProgressLabel label) const override;
+    void SetCaptionText(ProgressLabel label, std::string_view text) override;
 
     // Event handlers and methods.
     void FormCreate();
@@ -81,6 +83,14 @@ private:
     std::unique_ptr<X11Presenter> presenter_;
     WindowSurface surface_;
     FrameProbe probe_;
+    // The captions as the frames last wrote them; a hidden label gets its text only once
+    // it shows, so that the frames make no text objects for labels nobody sees.
+    struct CaptionText {
+        std::array<char, 64> bytes{};
+        std::size_t size = 0;
+        bool shown = true; // the label holds it
+    };
+    std::array<CaptionText, 9> captions_;
     bool hosted_ = false;
 };
 
