@@ -1,6 +1,7 @@
 #include "system/HostWindow.h"
 
-#include <QGuiApplication>
+#include "system/X11Connection.h"
+
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -9,21 +10,12 @@
 namespace caromba
 {
 
-namespace
-{
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-} // namespace
-
 namespace HostWindow
 {
 
 std::optional<std::uint32_t> RootWindow()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -34,7 +26,7 @@ std::optional<std::uint32_t> RootWindow()
 
 std::optional<QSize> SizeOf(std::uint32_t window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     xcb_generic_error_t *error = nullptr;
