@@ -114,9 +114,11 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
+    // The field has one pixel per device pixel; Qt places and sizes windows in logical
+    // pixels, which differ on a scaled screen.
     const QSize screen = ScreenSize();
     move(0, 0);
-    resize(screen);
+    resize(LogicalSize(screen, devicePixelRatioF()));
     surface_.resize(screen.width(), screen.height());
     update();
 
@@ -139,7 +141,7 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    const int width = ScreenSize().width();
+    const int width = this->width(); // the screen's, in the panels' logical pixels
     Panel2()->move(width - Panel2()->width(), Panel2()->y());
     Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
     const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
@@ -210,8 +212,12 @@ void TScrn::FormClose()
 void TScrn::repaintChanged()
 {
     const QRegion changed = surface_.takeChanged();
-    if (!changed.isEmpty())
-        update(changed);
+    const qreal ratio = devicePixelRatioF();
+    QRegion logical;
+    for (const QRect &rect : changed)
+        logical += LogicalRect(rect, ratio);
+    if (!logical.isEmpty())
+        update(logical);
 }
 
 bool TScrn::event(QEvent *event)
@@ -245,10 +251,14 @@ void TScrn::showEvent(QShowEvent *event)
 
 void TScrn::paintEvent(QPaintEvent *event)
 {
+    // Drawn in device pixels, so that each pixel of the surface is one of the screen's.
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
+    painter.scale(1 / ratio, 1 / ratio);
     const QColor colour = palette().color(QPalette::Window);
     const QRect surfaceRect = surface_.image().rect();
-    for (const QRect &rect : event->region()) {
+    for (const QRect &logical : event->region()) {
+        const QRect rect = DeviceRect(logical, ratio);
         const QRect fromSurface = rect.intersected(surfaceRect);
         if (!fromSurface.isEmpty())
             painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);
@@ -274,7 +284,8 @@ void TScrn::mouseMoveEvent(QMouseEvent *event)
 {
     if (hosted_)
         return;
-    const QPoint at = event->position().toPoint();
+    // Client coordinates are the screen's device pixels, as the field's are.
+    const QPoint at = (event->position() * devicePixelRatioF()).toPoint();
     FormMouseMove(at.x(), at.y());
 }
 
