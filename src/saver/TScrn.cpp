@@ -39,6 +39,14 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         palette.setColor(QPalette::WindowText, Qt::black);
         panel->setPalette(palette);
     }
+    panels_.emplace_back(
+        *ui_->Panel1, std::vector<QLabel *>{ui_->Label2, ui_->Label1},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos1, ui_->xVel1}, {ui_->yPos1, ui_->yVel1}});
+    panels_.emplace_back(
+        *ui_->Panel2, std::vector<QLabel *>{ui_->Label5, ui_->Label6},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
+    panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
+                         std::vector<std::vector<QLabel *>>{{ui_->Energy}});
     FormCreate();
 }
 
@@ -90,8 +98,14 @@ Bitmap &TScrn::ImagePicture(int ball)
 void TScrn::SetCaption(ProgressLabel label, const QString &text)
 {
     QLabel *target = Label(label);
-    if (target->text() != text)
-        target->setText(text);
+    if (target->text() == text)
+        return;
+    target->setText(text);
+    const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
+                              : label <= ProgressLabel::yVel2 ? 1
+                                                              : 2;
+    if (panels_[panel].fit())
+        placePanels();
 }
 
 QString TScrn::Caption(ProgressLabel label) const
@@ -141,9 +155,7 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    const int width = this->width(); // the screen's, in the panels' logical pixels
-    Panel2()->move(width - Panel2()->width(), Panel2()->y());
-    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
+    placePanels();
     const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
@@ -157,6 +169,15 @@ void TScrn::FormActivate()
         grabMouse();
         grabKeyboard();
     }
+}
+
+// Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the
+// middle, also after a panel has grown to show a wide value.
+void TScrn::placePanels()
+{
+    const int width = this->width(); // the screen's, in the panels' logical pixels
+    Panel2()->move(width - Panel2()->width(), Panel2()->y());
+    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
 }
 
 void TScrn::AppIdle(bool &)

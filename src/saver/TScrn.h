@@ -3,6 +3,7 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "saver/ProgressPanel.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -69,11 +70,13 @@ protected:
 
 private:
     void repaintChanged();
+    void placePanels();
 
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;
     Bitmap image2_;
     WindowSurface surface_;
+    std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     bool hosted_ = false;
 };
 

@@ -18,6 +18,11 @@ struct FormCase {
     const char *caption;
 };
 
+void PrintTo(const FormCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class DialogFrameTest : public SetupTest, public ::testing::WithParamInterface<FormCase>
 {
 };

@@ -19,6 +19,11 @@ struct RunCase {
     std::optional<HostTarget> target;
 };
 
+void PrintTo(const RunCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class HostTargetOfRunTest : public ::testing::TestWithParam<RunCase>
 {
 };
