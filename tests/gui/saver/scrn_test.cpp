@@ -57,16 +57,24 @@ protected:
 TEST_F(ScrnTest, FirstActivationCoversTheScreenInBlackAndRequestsFrames)
 {
     TScrn &w = activated();
-    EXPECT_FALSE(w.FirstActivation);
+    EXPECT_FALSE(w.firstActivation());
     EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(w.Surface().width(), 640);
     EXPECT_EQ(w.Surface().height(), 480);
-    EXPECT_EQ(w.LastMouseX, -1);
-    EXPECT_EQ(w.LastMouseY, -1);
+    EXPECT_EQ(w.lastMouseX(), -1);
+    EXPECT_EQ(w.lastMouseY(), -1);
     EXPECT_TRUE(App().HasOnIdle());
     EXPECT_EQ(CursorCounter(), -1);
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(ScrnTest, ScrnIsClearedWhenItsWindowGoes)
+{
+    activated();
+    ASSERT_EQ(Scrn, window.get());
+    window.reset();
+    EXPECT_EQ(Scrn, nullptr);
 }
 
 TEST_F(ScrnTest, SecondActivationChangesNothing)
@@ -77,8 +85,8 @@ TEST_F(ScrnTest, SecondActivationChangesNothing)
     SetCursorCounter(-1);
     w.FormActivate();
     EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
-    EXPECT_EQ(w.LastMouseX, 100);
-    EXPECT_EQ(w.LastMouseY, 100);
+    EXPECT_EQ(w.lastMouseX(), 100);
+    EXPECT_EQ(w.lastMouseY(), 100);
     EXPECT_EQ(CursorCounter(), -1);
     EXPECT_EQ(w.Panel2()->x(), 503);
 }
@@ -120,7 +128,7 @@ TEST_F(ScrnTest, SlowMovementsAddUpAgainstTheReferencePoint)
     w.FormMouseMove(2, 2);
     w.FormMouseMove(1, 5);
     ASSERT_FALSE(stopped(w));
-    EXPECT_EQ(w.LastMouseX, 0);
+    EXPECT_EQ(w.lastMouseX(), 0);
     w.FormMouseMove(3, 3);
     EXPECT_TRUE(stopped(w));
 }
@@ -234,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(ProgressAndModes, PanelVisibilityTest,
 TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
 {
     TScrn w;
-    EXPECT_TRUE(w.FirstActivation);
+    EXPECT_TRUE(w.firstActivation());
     EXPECT_EQ(w.geometry(), QRect(95, 260, 457, 130));
     for (ProgressLabel label : {ProgressLabel::xPos1, ProgressLabel::yVel2, ProgressLabel::Energy})
         EXPECT_EQ(w.Caption(label), "-9.99");
