@@ -50,7 +50,12 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     FormCreate();
 }
 
-TScrn::~TScrn() = default;
+TScrn::~TScrn()
+{
+    // The program-wide reference never outlives the window it names.
+    if (Scrn == this)
+        Scrn = nullptr;
+}
 
 QFrame *TScrn::Panel1() const
 {
@@ -156,7 +161,10 @@ void TScrn::FormActivate()
     }
 
     placePanels();
-    const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
+    // The panels belong to the modes that draw single balls: Normal, Trails and any stored
+    // number below Spotty's.
+    const bool showPanels = SaverSettings.ShowProgress &&
+                            SaverSettings.Mode < static_cast<std::int16_t>(DrawMode::Spotty);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
             panel->show();

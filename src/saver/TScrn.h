@@ -55,9 +55,10 @@ public:
     QFrame *Panel3() const;
     QLabel *Label(ProgressLabel label) const;
 
-    std::int16_t LastMouseX = 0;
-    std::int16_t LastMouseY = 0;
-    bool FirstActivation = false;
+    // The form's state, for those who watch it.
+    bool firstActivation() const { return FirstActivation; }
+    std::int16_t lastMouseX() const { return LastMouseX; }
+    std::int16_t lastMouseY() const { return LastMouseY; }
 
 protected:
     bool event(QEvent *event) override;
@@ -71,6 +72,10 @@ protected:
 private:
     void repaintChanged();
     void placePanels();
+
+    std::int16_t LastMouseX = 0;
+    std::int16_t LastMouseY = 0;
+    bool FirstActivation = false;
 
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;

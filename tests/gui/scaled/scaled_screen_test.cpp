@@ -89,8 +89,8 @@ TEST_F(ScaledScreenTest, TheThreePixelRuleCountsDevicePixels)
         QCoreApplication::sendEvent(&w, &move);
     };
     moveTo(QPointF(100, 100));
-    EXPECT_EQ(w.LastMouseX, 200);
-    EXPECT_EQ(w.LastMouseY, 200);
+    EXPECT_EQ(w.lastMouseX(), 200);
+    EXPECT_EQ(w.lastMouseY(), 200);
     moveTo(QPointF(101.5, 101.5)); // three device pixels on both axes
     EXPECT_FALSE(w.isVisible());
 }
