@@ -27,8 +27,6 @@ constexpr long double Edge = 0.0L;
 constexpr long double FrictionFactor = 0.0001L;
 constexpr long double GravityFactor = 0.005L;
 
-enum Mode { Normal = 0, Spotty = 2, Checkers = 3 };
-
 // No speed that settings within the dialog's ranges give comes near this; beyond it a
 // ball would cross the whole 16-bit coordinate space in one frame. Settings from a
 // hand-edited profile (negative masses, friction far beyond its range) could otherwise
@@ -119,14 +117,14 @@ BallArea BallStep(int i, const BallArea &other)
     BallVY[i] = BallVY[i] - BallVY[i] * (SaverSettings.Friction * FrictionFactor);
     BallVY[i] = BallVY[i] + SaverSettings.Gravity * GravityFactor;
 
-    if (SaverSettings.Mode == Spotty) {
+    if (SaverSettings.ModeIs(DrawMode::Spotty)) {
         const int r = Round(BallDiameter[i]);
         BallX[i] = Random(ScreenWidth - r - 1) + 1;
         BallY[i] = Random(ScreenHeight - r - 1) + 1;
     }
 
     BallArea ball = BallAreaOf(i);
-    if (SaverSettings.Mode == Normal) {
+    if (SaverSettings.ModeIs(DrawMode::Normal)) {
         if (ball.disc && other.disc) {
             const std::array<Disc, 2> keep{*ball.disc, *other.disc};
             dc.fillBlackOutside(keep);
@@ -147,13 +145,14 @@ BallArea BallStep(int i, const BallArea &other)
 
 void StepFrame()
 {
-    if (SaverSettings.Mode == Checkers) {
+    if (SaverSettings.ModeIs(DrawMode::Checkers)) {
         CheckersStep();
         return;
     }
     CollideBalls();
     // Ball 1's step sees ball 2 where the last frame left it, ball 2's sees ball 1 moved.
-    const BallArea first = BallStep(1, SaverSettings.Mode == Normal ? BallAreaOf(2) : BallArea());
+    const BallArea first =
+        BallStep(1, SaverSettings.ModeIs(DrawMode::Normal) ? BallAreaOf(2) : BallArea());
     BallStep(2, first);
     UpdateProgress();
 }

@@ -40,10 +40,23 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         palette.setColor(QPalette::WindowText, Qt::black);
         panel->setPalette(palette);
     }
+    panels_.emplace_back(
+        *ui_->Panel1, std::vector<QLabel *>{ui_->Label2, ui_->Label1},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos1, ui_->xVel1}, {ui_->yPos1, ui_->yVel1}});
+    panels_.emplace_back(
+        *ui_->Panel2, std::vector<QLabel *>{ui_->Label5, ui_->Label6},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
+    panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
+                         std::vector<std::vector<QLabel *>>{{ui_->Energy}});
     FormCreate();
 }
 
-TScrn::~TScrn() = default;
+TScrn::~TScrn()
+{
+    // The program-wide reference never outlives the window it names.
+    if (Scrn == this)
+        Scrn = nullptr;
+}
 
 QFrame *TScrn::Panel1() const
 {
@@ -90,10 +103,21 @@ Bitmap &TScrn::ImagePicture(int ball)
 
 void TScrn::SetCaption(ProgressLabel label, const QString &text)
 {
-    QLabel *target = Label(label);
-    if (target->text() != text)
-        target->setText(text);
     captions_[std::size_t(label)] = CaptionText();
+    showCaption(label, text);
+}
+
+void TScrn::showCaption(ProgressLabel label, const QString &text)
+{
+    QLabel *target = Label(label);
+    if (target->text() == text)
+        return;
+    target->setText(text);
+    const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
+                              : label <= ProgressLabel::yVel2 ? 1
+                                                              : 2;
+    if (panels_[panel].fit())
+        placePanels();
 }
 
 QString TScrn::Caption(ProgressLabel label) const
@@ -117,7 +141,7 @@ void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
     }
     caption.shown = target->isVisible();
     if (caption.shown)
-        target->setText(QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size)));
+        showCaption(label, QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size)));
 }
 
 void TScrn::FormCreate()
@@ -135,9 +159,11 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
+    // The field has one pixel per device pixel; Qt places and sizes windows in logical
+    // pixels, which differ on a scaled screen.
     const QSize screen = ScreenSize();
     move(0, 0);
-    resize(screen);
+    resize(LogicalSize(screen, devicePixelRatioF()));
     attachSurface(screen);
 
     bool ready = false;
@@ -159,10 +185,11 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    const int width = ScreenSize().width();
-    Panel2()->move(width - Panel2()->width(), Panel2()->y());
-    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
-    const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
+    placePanels();
+    // The panels belong to the modes that draw single balls: Normal, Trails and any stored
+    // number below Spotty's.
+    const bool showPanels = SaverSettings.ShowProgress &&
+                            SaverSettings.Mode < static_cast<std::int16_t>(DrawMode::Spotty);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
             panel->show();
@@ -175,6 +202,15 @@ void TScrn::FormActivate()
         grabMouse();
         grabKeyboard();
     }
+}
+
+// Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the
+// middle, also after a panel has grown to show a wide value.
+void TScrn::placePanels()
+{
+    const int width = this->width(); // the screen's, in the panels' logical pixels
+    Panel2()->move(width - Panel2()->width(), Panel2()->y());
+    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
 }
 
 void TScrn::AppIdle(bool &)
@@ -250,8 +286,12 @@ void TScrn::showChanged()
         return;
     }
     const QRegion changed = surface_.takeChanged();
-    if (!changed.isEmpty())
-        update(changed);
+    const qreal ratio = devicePixelRatioF();
+    QRegion logical;
+    for (const QRect &rect : changed)
+        logical += LogicalRect(rect, ratio);
+    if (!logical.isEmpty())
+        update(logical);
 }
 
 bool TScrn::event(QEvent *event)
@@ -292,10 +332,14 @@ void TScrn::paintEvent(QPaintEvent *event)
 {
     if (presenter_)
         return; // its window lies over ours and shows the surface itself
+    // Drawn in device pixels, so that each pixel of the surface is one of the screen's.
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
+    painter.scale(1 / ratio, 1 / ratio);
     const QColor colour = palette().color(QPalette::Window);
     const QRect surfaceRect = surface_.image().rect();
-    for (const QRect &rect : event->region()) {
+    for (const QRect &logical : event->region()) {
+        const QRect rect = DeviceRect(logical, ratio);
         const QRect fromSurface = rect.intersected(surfaceRect);
         if (!fromSurface.isEmpty())
             painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);
@@ -321,7 +365,8 @@ void TScrn::mouseMoveEvent(QMouseEvent *event)
 {
     if (hosted_)
         return;
-    const QPoint at = event->position().toPoint();
+    // Client coordinates are the screen's device pixels, as the field's are.
+    const QPoint at = (event->position() * devicePixelRatioF()).toPoint();
     FormMouseMove(at.x(), at.y());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "saver/ProgressPanel.h"
 #include "system/FrameProbe.h"
 
 #include <QWidget>
@@ -59,9 +60,10 @@ public:
     QFrame *Panel3() const;
     QLabel *Label(ProgressLabel label) const;
 
-    std::int16_t LastMouseX = 0;
-    std::int16_t LastMouseY = 0;
-    bool FirstActivation = false;
+    // The form's state, for those who watch it.
+    bool firstActivation() const { return FirstActivation; }
+    std::int16_t lastMouseX() const { return LastMouseX; }
+    std::int16_t lastMouseY() const { return LastMouseY; }
 
 protected:
     bool event(QEvent *event) override;
@@ -75,6 +77,12 @@ protected:
 private:
     void attachSurface(QSize size);
     void showChanged();
+    void showCaption(ProgressLabel label, const QString &text);
+    void placePanels();
+
+    std::int16_t LastMouseX = 0;
+    std::int16_t LastMouseY = 0;
+    bool FirstActivation = false;
 
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;
@@ -91,6 +99,7 @@ private:
         bool shown = true; // the label holds it
     };
     std::array<CaptionText, 9> captions_;
+    std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     bool hosted_ = false;
 };
 

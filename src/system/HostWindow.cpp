@@ -2,7 +2,6 @@
 
 #include "system/X11Connection.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
