@@ -30,7 +30,7 @@ def gradient_pictures(folder, size):
 
 
 class XSession:
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, xvfb_args=()):
         self.home = tempfile.mkdtemp(prefix="caromba-e2e-")
         os.chmod(self.home, 0o755)
         self.runtime = os.path.join(self.home, "runtime")
@@ -38,7 +38,7 @@ class XSession:
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", *xvfb_args],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
