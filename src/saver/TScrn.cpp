@@ -114,14 +114,14 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    const QSize screen = ScreenSize();
-    move(0, 0);
-    resize(screen);
-    surface_.resize(screen.width(), screen.height());
-    update();
-
     bool ready = false;
     Guarded([&] {
+        const QSize screen = ScreenSize();
+        CheckFieldSize(screen);
+        move(0, 0);
+        resize(screen);
+        surface_.resize(screen.width(), screen.height());
+        update();
         InitScene();
         ready = true;
     });
