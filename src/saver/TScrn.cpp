@@ -7,6 +7,8 @@
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
+#include "system/StopSignals.h"
+#include "system/WindowWatch.h"
 #include "ui_scrn.h"
 #include "widgets/ActivationFallback.h"
 
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdlib>
+#include <optional>
 
 namespace caromba
 {
@@ -42,7 +45,11 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     FormCreate();
 }
 
-TScrn::~TScrn() = default;
+TScrn::~TScrn()
+{
+    if (WindowWatch *watch = WindowWatch::instance(); watch && internalWinId())
+        watch->forget(static_cast<std::uint32_t>(internalWinId()));
+}
 
 QFrame *TScrn::Panel1() const
 {
@@ -116,6 +123,11 @@ void TScrn::FormActivate()
 
     bool ready = false;
     Guarded([&] {
+        // The set-up keeps the event loop from answering; in a saver run a stop cuts it
+        // short at once, as nothing is shown or changed yet that would need putting back.
+        std::optional<StopAtOnce> stopAtOnce;
+        if (!TestMode)
+            stopAtOnce.emplace();
         const QSize screen = ScreenSize();
         CheckFieldSize(screen);
         move(0, 0);
@@ -238,6 +250,9 @@ bool TScrn::event(QEvent *event)
 void TScrn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Our window destroyed by another client ends the run as a stop does.
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->watch(static_cast<std::uint32_t>(winId()), [this] { StopSaver(); });
     if (!hosted_)
         activateWindow();
     PostActivationFallback(*this);

@@ -1,0 +1,134 @@
+#include "system/WindowWatch.h"
+
+#include "system/StopSignals.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace caromba
+{
+
+namespace
+{
+WindowWatch *current = nullptr;
+}
+
+std::unique_ptr<X11Connection> X11Connection::open()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<X11Connection>(new X11Connection(connection));
+}
+
+X11Connection::~X11Connection()
+{
+    xcb_disconnect(connection_);
+}
+
+WindowWatch::WindowWatch(std::unique_ptr<X11Connection> connection)
+    : connection_(std::move(connection))
+{
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0)
+        thread_ = std::thread([this] { run(); });
+    current = this;
+}
+
+WindowWatch::~WindowWatch()
+{
+    current = nullptr;
+    if (thread_.joinable()) {
+        const char stop = 'q';
+        [[maybe_unused]] const ssize_t written = write(wake_[1], &stop, 1);
+        thread_.join();
+    }
+    for (int fd : wake_)
+        if (fd >= 0)
+            close(fd);
+}
+
+WindowWatch *WindowWatch::instance()
+{
+    return current;
+}
+
+void WindowWatch::watch(std::uint32_t window, std::function<void()> onGone)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        watched_[window] = std::move(onGone);
+    }
+    xcb_connection_t *c = connection_->get();
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_generic_error_t *error = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask));
+    if (error) {
+        std::free(error);
+        lost(window);
+    }
+    // The check may have read events into the connection's queue: let the thread look.
+    const char look = 'l';
+    [[maybe_unused]] const ssize_t written = write(wake_[1], &look, 1);
+}
+
+void WindowWatch::forget(std::uint32_t window)
+{
+    const std::lock_guard lock(mutex_);
+    watched_.erase(window);
+}
+
+void WindowWatch::lost(std::uint32_t window)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (!watched_.contains(window))
+            return;
+        losses_.push_back(window);
+    }
+    StopRequests::Post(StopByWindowLoss);
+}
+
+void WindowWatch::deliverLosses()
+{
+    std::vector<std::function<void()>> callbacks;
+    {
+        const std::lock_guard lock(mutex_);
+        for (std::uint32_t window : losses_) {
+            if (auto found = watched_.find(window); found != watched_.end()) {
+                callbacks.push_back(std::move(found->second));
+                watched_.erase(found);
+            }
+        }
+        losses_.clear();
+    }
+    for (const auto &callback : callbacks)
+        callback();
+}
+
+void WindowWatch::run()
+{
+    xcb_connection_t *c = connection_->get();
+    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    while (!xcb_connection_has_error(c)) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+                lost(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
+            std::free(event);
+        }
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        char code = 0;
+        while (read(wake_[0], &code, 1) == 1) {
+            if (code == 'q')
+                return;
+        }
+    }
+}
+
+} // namespace caromba
