@@ -67,8 +67,8 @@ std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
     if (!size)
         return nullptr;
     // The server paints the window black on every exposure, at no cost of ours whatever
-    // its size.
-    if (xcb_connection_t *c = connection()) {
+    // its size; the root window keeps the desktop's own background.
+    if (xcb_connection_t *c = connection(); c && window != RootWindow()) {
         const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
         xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &black);
         xcb_clear_area(c, 0, window, 0, 0, 0, 0);

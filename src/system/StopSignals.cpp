@@ -18,6 +18,8 @@ namespace
 // Made once and never closed: a handler may write to it until the process has ended.
 int requestPipe[2] = {-1, -1};
 std::atomic<int> atOnceDepth{0};
+// A request was taken from the pipe: an answer is on its way through the event loop.
+std::atomic<bool> requestTaken{false};
 constexpr int stopSignals[] = {SIGUSR1, SIGTERM, SIGINT, SIGHUP};
 
 bool requestWaiting()
@@ -73,6 +75,8 @@ StopListener::StopListener(std::function<void()> onSignal) : onSignal_(std::move
         unsigned char code = 0;
         while (read(requestPipe[0], &code, 1) == 1)
             causes |= code;
+        if (causes)
+            requestTaken = true;
         if (causes & StopByWindowLoss) {
             if (WindowWatch *watch = WindowWatch::instance())
                 watch->deliverLosses();
@@ -87,7 +91,7 @@ StopAtOnce::StopAtOnce()
     // Raised before the look at the pipe: a request made in between sees it and ends
     // the process itself.
     atOnceDepth.fetch_add(1);
-    if (requestWaiting())
+    if (requestTaken || requestWaiting())
         _exit(0);
 }
 

@@ -41,10 +41,10 @@ private:
     QSocketNotifier *notifier_ = nullptr;
 };
 
-// While one exists, a stop request ends the process at once with exit code 0, as does a
-// request that waits unanswered when it begins: for work that keeps the event loop from
-// answering in time (the scene set-up of a saver run) and leaves nothing to save or to
-// restore when it is cut short.
+// While one exists, a stop request ends the process at once with exit code 0, as does one
+// made before it began (waiting, or on its way through the event loop): for work that
+// keeps the event loop from answering in time and leaves nothing to save or to restore
+// when it is cut short, the scene set-up of a saver run, after which the run only ends.
 class StopAtOnce
 {
 public:
