@@ -128,8 +128,7 @@ int CarombMain(int argc, char **argv)
         Setup = setup.get();
         // The dialog's window destroyed by another client: the run ends, storing nothing.
         if (watch)
-            watch->watch(static_cast<std::uint32_t>(setup->winId()),
-                         [] { QCoreApplication::quit(); });
+            watch->watch(*setup, [] { QCoreApplication::quit(); });
         mainForm = std::move(setup);
     } else {
         auto scrn = std::make_unique<TScrn>();

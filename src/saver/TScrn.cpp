@@ -42,13 +42,17 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         palette.setColor(QPalette::WindowText, Qt::black);
         panel->setPalette(palette);
     }
+    // Our window destroyed by another client ends the run as a stop does.
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->watch(*this, [this] { StopSaver(); });
     FormCreate();
 }
 
 TScrn::~TScrn()
 {
-    if (WindowWatch *watch = WindowWatch::instance(); watch && internalWinId())
-        watch->forget(static_cast<std::uint32_t>(internalWinId()));
+    // The program-wide reference never outlives the window it names.
+    if (Scrn == this)
+        Scrn = nullptr;
 }
 
 QFrame *TScrn::Panel1() const
@@ -154,7 +158,10 @@ void TScrn::FormActivate()
     const int width = ScreenSize().width();
     Panel2()->move(width - Panel2()->width(), Panel2()->y());
     Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
-    const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
+    // The panels belong to the modes that draw single balls: Normal, Trails and any stored
+    // number below Spotty's.
+    const bool showPanels = SaverSettings.ShowProgress &&
+                            SaverSettings.Mode < static_cast<std::int16_t>(DrawMode::Spotty);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
             panel->show();
@@ -250,9 +257,6 @@ bool TScrn::event(QEvent *event)
 void TScrn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Our window destroyed by another client ends the run as a stop does.
-    if (WindowWatch *watch = WindowWatch::instance())
-        watch->watch(static_cast<std::uint32_t>(winId()), [this] { StopSaver(); });
     if (!hosted_)
         activateWindow();
     PostActivationFallback(*this);

@@ -2,6 +2,10 @@
 
 #include "system/StopSignals.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,7 +19,54 @@ namespace caromba
 namespace
 {
 WindowWatch *current = nullptr;
-}
+
+// Keeps the watch on a widget's native window as Qt creates or replaces it.
+class WidgetWatch : public QObject
+{
+public:
+    WidgetWatch(WindowWatch &watch, QWidget &widget, std::function<void()> onGone)
+        : QObject(&widget), watch_(watch), widget_(widget), onGone_(std::move(onGone))
+    {
+        widget.installEventFilter(this);
+        follow();
+    }
+    ~WidgetWatch() override
+    {
+        if (window_ && WindowWatch::instance() == &watch_)
+            watch_.forget(window_);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const auto window = static_cast<std::uint32_t>(widget_.internalWinId());
+        if (window == window_)
+            return;
+        if (window_)
+            watch_.forget(window_);
+        window_ = window;
+        if (!window)
+            return;
+        watch_.watch(window, [self = QPointer<WidgetWatch>(this), window] {
+            if (self && self->widget_.internalWinId() == window)
+                self->onGone_();
+        });
+    }
+
+    WindowWatch &watch_;
+    QWidget &widget_;
+    std::function<void()> onGone_;
+    std::uint32_t window_ = 0;
+};
+} // namespace
 
 std::unique_ptr<X11Connection> X11Connection::open()
 {
@@ -75,6 +126,11 @@ void WindowWatch::watch(std::uint32_t window, std::function<void()> onGone)
     // The check may have read events into the connection's queue: let the thread look.
     const char look = 'l';
     [[maybe_unused]] const ssize_t written = write(wake_[1], &look, 1);
+}
+
+void WindowWatch::watch(QWidget &widget, std::function<void()> onGone)
+{
+    new WidgetWatch(*this, widget, std::move(onGone)); // owned by the widget
 }
 
 void WindowWatch::forget(std::uint32_t window)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+class QWidget;
 struct xcb_connection_t;
 
 namespace caromba
@@ -50,6 +50,11 @@ public:
     // already. A window watched again gets the new callback.
     void watch(std::uint32_t window, std::function<void()> onGone);
     void forget(std::uint32_t window);
+
+    // The same for the native window of one of our widgets, for as long as the widget
+    // lives, whichever native window it has at the time: one that Qt itself replaces or
+    // destroys is no loss.
+    void watch(QWidget &widget, std::function<void()> onGone);
 
     // Runs the callbacks of the windows lost since the last call; on the event loop.
     void deliverLosses();
