@@ -31,13 +31,13 @@ namespace
 // Why no window can be shown, or none when one can. An X server named by DISPLAY must
 // answer before Qt is asked, which would abort without one; its connection is handed
 // back for the window watch.
-std::optional<std::string> missingDisplay(std::unique_ptr<X11Connection> &x11)
+std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11)
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return std::nullopt;
     if (const QByteArray display = qgetenv("DISPLAY"); !display.isEmpty()) {
-        x11 = X11Connection::open();
+        x11 = OwnX11Connection::open();
         if (!x11)
             return "no X server answers at DISPLAY " + display.toStdString();
         return std::nullopt;
@@ -90,16 +90,13 @@ int CarombMain(int argc, char **argv)
     const std::string parameter = FirstParameter(argc, argv);
     std::optional<HostTarget> host;
     try {
-        host = ParseHostTarget(argc, argv, nullptr);
-        // XSCREENSAVER_WINDOW alone names the window of a saver run, not of the dialog.
-        if (host || !IsConfigurationRun(parameter))
-            host = ParseHostTarget(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+        host = HostTargetOfRun(parameter, argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     } catch (const std::invalid_argument &error) {
         std::fprintf(stderr, "caromb: %s\n", error.what());
         return 2;
     }
 
-    std::unique_ptr<X11Connection> x11;
+    std::unique_ptr<OwnX11Connection> x11;
     if (const std::optional<std::string> missing = missingDisplay(x11)) {
         std::fprintf(stderr, "caromb: no display to show a window on (%s)\n", missing->c_str());
         return host ? 1 : 0;
@@ -112,8 +109,8 @@ int CarombMain(int argc, char **argv)
         return 0;
 
     QApplication qapp(argc, argv);
+    // No display name: Qt would append it to every caption ("Caromba Setup — Caromba").
     QApplication::setApplicationName(QStringLiteral("caromb"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Caromba"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
     const DisplayLossIsAStop displayLoss;
     std::optional<WindowWatch> watch;

@@ -12,6 +12,7 @@
 #include "system/ScreenMetrics.h"
 #include "ui_setup.h"
 #include "widgets/ActivationFallback.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/HintTracker.h"
 #include "widgets/Modal.h"
 
@@ -57,9 +58,7 @@ TSetup::TSetup(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(441, 353);
+    MakeDialogFrame(*this, QSize(441, 353));
     setFont(PixelFont(QStringLiteral("Arial"), 12));
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);

@@ -1,6 +1,7 @@
 #include "system/DisplayLoss.h"
 
-#include <QGuiApplication>
+#include "system/X11Connection.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -25,9 +26,8 @@ extern "C" void endCleanlyIfDisplayLost()
 DisplayLossIsAStop::DisplayLossIsAStop()
 {
     static const bool registered = std::atexit(endCleanlyIfDisplayLost) == 0;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (registered && x11)
-        qtConnection = x11->connection();
+    if (registered)
+        qtConnection = X11Connection();
 }
 
 DisplayLossIsAStop::~DisplayLossIsAStop()

@@ -1,6 +1,7 @@
 #include "system/HostWindow.h"
 
-#include <QGuiApplication>
+#include "system/X11Connection.h"
+
 #include <QLabel>
 #include <QWidget>
 #include <QWindow>
@@ -11,21 +12,12 @@
 namespace caromba
 {
 
-namespace
-{
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-} // namespace
-
 namespace HostWindow
 {
 
 std::optional<std::uint32_t> RootWindow()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -36,7 +28,7 @@ std::optional<std::uint32_t> RootWindow()
 
 std::optional<QSize> SizeOf(std::uint32_t window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     xcb_generic_error_t *error = nullptr;
@@ -68,7 +60,7 @@ std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
         return nullptr;
     // The server paints the window black on every exposure, at no cost of ours whatever
     // its size; the root window keeps the desktop's own background.
-    if (xcb_connection_t *c = connection(); c && window != RootWindow()) {
+    if (xcb_connection_t *c = X11Connection(); c && window != RootWindow()) {
         const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
         xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &black);
         xcb_clear_area(c, 0, window, 0, 0, 0, 0);

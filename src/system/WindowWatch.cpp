@@ -68,22 +68,22 @@ private:
 };
 } // namespace
 
-std::unique_ptr<X11Connection> X11Connection::open()
+std::unique_ptr<OwnX11Connection> OwnX11Connection::open()
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<X11Connection>(new X11Connection(connection));
+    return std::unique_ptr<OwnX11Connection>(new OwnX11Connection(connection));
 }
 
-X11Connection::~X11Connection()
+OwnX11Connection::~OwnX11Connection()
 {
     xcb_disconnect(connection_);
 }
 
-WindowWatch::WindowWatch(std::unique_ptr<X11Connection> connection)
+WindowWatch::WindowWatch(std::unique_ptr<OwnX11Connection> connection)
     : connection_(std::move(connection))
 {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0)

@@ -15,19 +15,19 @@ namespace caromba
 {
 
 // An X connection of our own, apart from Qt's, to the server that DISPLAY names.
-class X11Connection
+class OwnX11Connection
 {
 public:
     // None when no server answers there.
-    static std::unique_ptr<X11Connection> open();
-    ~X11Connection();
-    X11Connection(const X11Connection &) = delete;
-    X11Connection &operator=(const X11Connection &) = delete;
+    static std::unique_ptr<OwnX11Connection> open();
+    ~OwnX11Connection();
+    OwnX11Connection(const OwnX11Connection &) = delete;
+    OwnX11Connection &operator=(const OwnX11Connection &) = delete;
 
     xcb_connection_t *get() const { return connection_; }
 
 private:
-    explicit X11Connection(xcb_connection_t *connection) : connection_(connection) {}
+    explicit OwnX11Connection(xcb_connection_t *connection) : connection_(connection) {}
     xcb_connection_t *connection_;
 };
 
@@ -38,7 +38,7 @@ private:
 class WindowWatch
 {
 public:
-    explicit WindowWatch(std::unique_ptr<X11Connection> connection);
+    explicit WindowWatch(std::unique_ptr<OwnX11Connection> connection);
     ~WindowWatch();
     WindowWatch(const WindowWatch &) = delete;
     WindowWatch &operator=(const WindowWatch &) = delete;
@@ -63,7 +63,7 @@ private:
     void run();
     void lost(std::uint32_t window);
 
-    std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<OwnX11Connection> connection_;
     int wake_[2] = {-1, -1};
     std::mutex mutex_;
     std::map<std::uint32_t, std::function<void()>> watched_;
