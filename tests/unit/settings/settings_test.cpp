@@ -314,9 +314,11 @@ TEST_F(SettingsTest, RefusedWriteLeavesTheFileUnchanged)
     const SaverSettingsRecord older{
         "/pics/a.bmp", "/pics/b.bmp", 2,  8,  51,   51,   0, 0, 1,     1,
         500,           325,           -5, -4, true, true, 0, 0, false, 0};
+    // BMP1 and Size1 change at the same length, so that they fit where the file may not
+    // grow; Mass2 grows by three bytes.
     SaverSettingsRecord newer = older;
-    newer.Size1 = 3;    // the same length, so that it fits where the file may not grow
-    newer.Mass2 = 9999; // three bytes longer
+    newer.Size1 = 3;
+    newer.Mass2 = 9999;
     newer.Mode = 2;
 
     // The file may grow by one byte only, as on a disk that is all but full; the save runs
@@ -355,12 +357,12 @@ TEST_F(SettingsTest, RefusedWriteLeavesTheFileUnchanged)
         std::string BMP1, BMP2;
         std::function<void()> save;
     } cases[] = {
-        {"a line break pasted into BMP2", older.BMP1, "/pics/b\nc.bmp",
+        {"a line break pasted into BMP2", "/pics/c.bmp", "/pics/b\nc.bmp",
          [&] { saveExpectingTheError(SaveSettings, message); }},
         {"a carriage return in BMP1", "/pics/a\r.bmp", older.BMP2,
          [&] { saveExpectingTheError(SaveSettings, message); }},
-        {"a full disk", older.BMP1, older.BMP2, saveOnAFullDisk},
-        {"a store that refuses", older.BMP1, older.BMP2,
+        {"a full disk", "/pics/c.bmp", older.BMP2, saveOnAFullDisk},
+        {"a store that refuses", "/pics/c.bmp", older.BMP2,
          [&] {
              ProfileFile real(file());
              RecordingProfile refusing(real, true);
