@@ -42,7 +42,12 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     FormCreate();
 }
 
-TScrn::~TScrn() = default;
+TScrn::~TScrn()
+{
+    // The program-wide reference never outlives the window it names.
+    if (Scrn == this)
+        Scrn = nullptr;
+}
 
 QFrame *TScrn::Panel1() const
 {
@@ -142,7 +147,10 @@ void TScrn::FormActivate()
     const int width = ScreenSize().width();
     Panel2()->move(width - Panel2()->width(), Panel2()->y());
     Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
-    const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
+    // The panels belong to the modes that draw single balls: Normal, Trails and any stored
+    // number below Spotty's.
+    const bool showPanels = SaverSettings.ShowProgress &&
+                            SaverSettings.Mode < static_cast<std::int16_t>(DrawMode::Spotty);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
             panel->show();

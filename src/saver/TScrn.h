@@ -54,9 +54,10 @@ public:
     QFrame *Panel3() const;
     QLabel *Label(ProgressLabel label) const;
 
-    std::int16_t LastMouseX = 0;
-    std::int16_t LastMouseY = 0;
-    bool FirstActivation = false;
+    // The form's state, for those who watch it.
+    bool firstActivation() const { return FirstActivation; }
+    std::int16_t lastMouseX() const { return LastMouseX; }
+    std::int16_t lastMouseY() const { return LastMouseY; }
 
 protected:
     bool event(QEvent *event) override;
@@ -69,6 +70,10 @@ protected:
 
 private:
     void repaintChanged();
+
+    std::int16_t LastMouseX = 0;
+    std::int16_t LastMouseY = 0;
+    bool FirstActivation = false;
 
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;

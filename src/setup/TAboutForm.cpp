@@ -1,5 +1,6 @@
 #include "setup/TAboutForm.h"
 
+#include "core/State.h"
 #include "raster/PixelFont.h"
 #include "ui_about.h"
 
@@ -41,7 +42,11 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<
     ui_->Button1->setFocus();
 }
 
-TAboutForm::~TAboutForm() = default;
+TAboutForm::~TAboutForm()
+{
+    if (AboutForm == this)
+        AboutForm = nullptr;
+}
 
 void TAboutForm::FormCreate()
 {

@@ -90,6 +90,10 @@ TSetup::TSetup(QWidget *parent)
     openDialog_->setFileMode(QFileDialog::AnyFile);
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
 
+    QStringList modes;
+    for (std::string_view name : DrawModeNames)
+        modes.append(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    ui_->Mode->setItems(modes);
     arrangeTabOrder();
     ui_->BMP1->installEventFilter(this);
     ui_->BMP2->installEventFilter(this);
@@ -107,6 +111,8 @@ TSetup::TSetup(QWidget *parent)
 
 TSetup::~TSetup()
 {
+    if (Setup == this)
+        Setup = nullptr;
     Hints().SetOnHint({});
 }
 
@@ -146,7 +152,8 @@ void TSetup::FormActivate()
     for (const auto &[size, xPos, yPos] :
          {std::tuple{SaverSettings.Size1, ui_->xPos1, ui_->yPos1},
           std::tuple{SaverSettings.Size2, ui_->xPos2, ui_->yPos2}}) {
-        const auto radius = static_cast<std::int16_t>(static_cast<std::int16_t>(size * 50) / 2);
+        const auto radius =
+            static_cast<std::int16_t>(static_cast<std::int16_t>(size * BallSizeStep) / 2);
         setPositionBounds(*xPos, *yPos, static_cast<std::int16_t>(radius + 1),
                           static_cast<std::int16_t>(width - radius),
                           static_cast<std::int16_t>(height - radius));
@@ -241,7 +248,8 @@ void TSetup::Size2Change()
 void TSetup::sizeChanged(const SpinEdit &size, SpinEdit &xPos, SpinEdit &yPos)
 {
     // The size as typed, not yet clamped; 32-bit arithmetic that wraps rather than overflows.
-    const auto diameter = static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * 50);
+    const auto diameter =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * BallSizeStep);
     const std::int32_t radius = diameter / 2;
     const PositionBounds bounds = positionBoundsFor(radius);
     setPositionBounds(xPos, yPos, bounds.low, bounds.highX, bounds.highY);
