@@ -242,7 +242,7 @@ TEST_F(SetupTest, EnterWhileANumberIsTypedStoresItWithinItsBounds)
 // What is stored never rests on a number the dialog then clamped: the positions lie within
 // the bounds of the size that is stored, however the size was typed or loaded.
 struct StoredCase {
-    const char *name;
+    const char *what;
     const char *ini;
     const char *typedInto; // nullptr: nothing typed
     const char *typed;
@@ -281,18 +281,19 @@ TEST_P(StoredValueTest, PositionsLieWithinTheBoundsOfTheStoredSize)
 // 26..455.
 INSTANTIATE_TEST_SUITE_P(
     Dialog, StoredValueTest,
-    ::testing::Values(StoredCase{"SizeTypedPastItsBoundsThenEnter", "Rand1=0", "Size1", "9999",
-                                 true, 1, 4, 540, 380},
-                      StoredCase{"SizeTypedPastItsBoundsThenOkByMouse", "Rand1=0", "Size1", "9999",
-                                 false, 1, 4, 540, 380},
-                      StoredCase{"Size2TypedPastItsBoundsThenEnter", "Rand2=0", "Size2", "99", true,
-                                 2, 4, 540, 380},
-                      StoredCase{"LoadedSizeZeroWithAFarPosition", "Rand1=0\nSize1=0\nPosX1=30000",
-                                 nullptr, "", false, 1, 1, 615, 51},
-                      StoredCase{"LoadedSizeOneWithPositionsBeyondTheScreen",
+    ::testing::Values(StoredCase{"Size1 typed past its bounds then Enter", "Rand1=0", "Size1",
+                                 "9999", true, 1, 4, 540, 380},
+                      StoredCase{"Size1 typed past its bounds then OK by mouse", "Rand1=0", "Size1",
+                                 "9999", false, 1, 4, 540, 380},
+                      StoredCase{"Size2 typed past its bounds then Enter", "Rand2=0", "Size2", "99",
+                                 true, 2, 4, 540, 380},
+                      StoredCase{"a loaded size of 0 with a far position",
+                                 "Rand1=0\nSize1=0\nPosX1=30000", nullptr, "", false, 1, 1, 615,
+                                 51},
+                      StoredCase{"a loaded size of 1 with positions beyond the screen",
                                  "Rand2=0\nSize2=1\nPosX2=-40\nPosY2=9000", nullptr, "", false, 2,
                                  1, 26, 455}),
-    [](const auto &info) { return std::string(info.param.name); });
+    NamedByWhat());
 
 // A path is a file system name, bytes that need not be UTF-8 (a Latin-1 name from an old
 // disk): untouched, it is stored and opened as the bytes it was.
