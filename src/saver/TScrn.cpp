@@ -7,6 +7,8 @@
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
+#include "system/StopSignals.h"
+#include "system/WindowWatch.h"
 #include "ui_scrn.h"
 #include "widgets/ActivationFallback.h"
 
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdlib>
+#include <optional>
 
 namespace caromba
 {
@@ -39,6 +42,17 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         palette.setColor(QPalette::WindowText, Qt::black);
         panel->setPalette(palette);
     }
+    panels_.emplace_back(
+        *ui_->Panel1, std::vector<QLabel *>{ui_->Label2, ui_->Label1},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos1, ui_->xVel1}, {ui_->yPos1, ui_->yVel1}});
+    panels_.emplace_back(
+        *ui_->Panel2, std::vector<QLabel *>{ui_->Label5, ui_->Label6},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
+    panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
+                         std::vector<std::vector<QLabel *>>{{ui_->Energy}});
+    // Our window destroyed by another client ends the run as a stop does.
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->watch(*this, [this] { StopSaver(); });
     FormCreate();
 }
 
@@ -95,8 +109,14 @@ Bitmap &TScrn::ImagePicture(int ball)
 void TScrn::SetCaption(ProgressLabel label, const QString &text)
 {
     QLabel *target = Label(label);
-    if (target->text() != text)
-        target->setText(text);
+    if (target->text() == text)
+        return;
+    target->setText(text);
+    const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
+                              : label <= ProgressLabel::yVel2 ? 1
+                                                              : 2;
+    if (panels_[panel].fit())
+        placePanels();
 }
 
 QString TScrn::Caption(ProgressLabel label) const
@@ -119,14 +139,21 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    const QSize screen = ScreenSize();
-    move(0, 0);
-    resize(screen);
-    surface_.resize(screen.width(), screen.height());
-    update();
-
     bool ready = false;
     Guarded([&] {
+        // The set-up keeps the event loop from answering; in a saver run a stop cuts it
+        // short at once, as nothing is shown or changed yet that would need putting back.
+        std::optional<StopAtOnce> stopAtOnce;
+        if (!TestMode)
+            stopAtOnce.emplace();
+        const QSize screen = ScreenSize();
+        CheckFieldSize(screen);
+        // The field has one pixel per device pixel; Qt places and sizes windows in logical
+        // pixels, which differ on a scaled screen.
+        move(0, 0);
+        resize(LogicalSize(screen, devicePixelRatioF()));
+        surface_.resize(screen.width(), screen.height());
+        update();
         InitScene();
         ready = true;
     });
@@ -144,9 +171,7 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    const int width = ScreenSize().width();
-    Panel2()->move(width - Panel2()->width(), Panel2()->y());
-    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
+    placePanels();
     // The panels belong to the modes that draw single balls: Normal, Trails and any stored
     // number below Spotty's.
     const bool showPanels = SaverSettings.ShowProgress &&
@@ -163,6 +188,15 @@ void TScrn::FormActivate()
         grabMouse();
         grabKeyboard();
     }
+}
+
+// Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the
+// middle, also after a panel has grown to show a wide value.
+void TScrn::placePanels()
+{
+    const int width = this->width(); // the screen's, in the panels' logical pixels
+    Panel2()->move(width - Panel2()->width(), Panel2()->y());
+    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
 }
 
 void TScrn::AppIdle(bool &)
@@ -218,8 +252,12 @@ void TScrn::FormClose()
 void TScrn::repaintChanged()
 {
     const QRegion changed = surface_.takeChanged();
-    if (!changed.isEmpty())
-        update(changed);
+    const qreal ratio = devicePixelRatioF();
+    QRegion logical;
+    for (const QRect &rect : changed)
+        logical += LogicalRect(rect, ratio);
+    if (!logical.isEmpty())
+        update(logical);
 }
 
 bool TScrn::event(QEvent *event)
@@ -253,10 +291,14 @@ void TScrn::showEvent(QShowEvent *event)
 
 void TScrn::paintEvent(QPaintEvent *event)
 {
+    // Drawn in device pixels, so that each pixel of the surface is one of the screen's.
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
+    painter.scale(1 / ratio, 1 / ratio);
     const QColor colour = palette().color(QPalette::Window);
     const QRect surfaceRect = surface_.image().rect();
-    for (const QRect &rect : event->region()) {
+    for (const QRect &logical : event->region()) {
+        const QRect rect = DeviceRect(logical, ratio);
         const QRect fromSurface = rect.intersected(surfaceRect);
         if (!fromSurface.isEmpty())
             painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);
@@ -282,7 +324,8 @@ void TScrn::mouseMoveEvent(QMouseEvent *event)
 {
     if (hosted_)
         return;
-    const QPoint at = event->position().toPoint();
+    // Client coordinates are the screen's device pixels, as the field's are.
+    const QPoint at = (event->position() * devicePixelRatioF()).toPoint();
     FormMouseMove(at.x(), at.y());
 }
 

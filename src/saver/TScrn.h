@@ -3,6 +3,7 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "saver/ProgressPanel.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -70,6 +71,7 @@ protected:
 
 private:
     void repaintChanged();
+    void placePanels();
 
     std::int16_t LastMouseX = 0;
     std::int16_t LastMouseY = 0;
@@ -79,6 +81,7 @@ private:
     Bitmap image1_;
     Bitmap image2_;
     WindowSurface surface_;
+    std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     bool hosted_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "system/ScreenMetrics.h"
 #include "ui_setup.h"
 #include "widgets/ActivationFallback.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/HintTracker.h"
 #include "widgets/Modal.h"
 
@@ -78,9 +79,7 @@ TSetup::TSetup(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(441, 353);
+    MakeDialogFrame(*this, QSize(441, 353));
     setFont(PixelFont(QStringLiteral("Arial"), 12));
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -225,7 +224,7 @@ void TSetup::CopyOut()
     for (const auto &[size, xPos, yPos, posX, posY] :
          {std::tuple{s.Size1, ui_->xPos1, ui_->yPos1, &R::PosX1, &R::PosY1},
           std::tuple{s.Size2, ui_->xPos2, ui_->yPos2, &R::PosX2, &R::PosY2}}) {
-        const PositionBounds bounds = positionBoundsFor(size * 50 / 2);
+        const PositionBounds bounds = positionBoundsFor(size * BallSizeStep / 2);
         s.*posX =
             static_cast<std::int16_t>(SpinEdit::Clamp(xPos->Value(), bounds.low, bounds.highX));
         s.*posY =

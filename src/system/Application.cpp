@@ -72,22 +72,22 @@ void Application::ShowException(const std::exception &error)
         return;
     }
     std::fprintf(stderr, "caromb: %s\n", text.toLocal8Bit().constData());
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Caromba"), text, QMessageBox::Ok);
     box.exec();
 }
 
 namespace
 {
 // Ends the application when the main form goes away. Qt's own rule waits for the last
-// visible window, and a host's foreign window counts as one.
+// visible window, and a host's foreign window counts as one; so would a notice shown in
+// it, which is why the loop is ended outright rather than asked to quit.
 class MainFormWatch : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide && !static_cast<QWidget *>(watched)->isVisible())
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
         return false;
     }
 };

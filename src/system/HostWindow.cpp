@@ -1,29 +1,23 @@
 #include "system/HostWindow.h"
 
-#include <QGuiApplication>
+#include "system/X11Connection.h"
+
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace caromba
 {
 
-namespace
-{
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-} // namespace
-
 namespace HostWindow
 {
 
 std::optional<std::uint32_t> RootWindow()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -34,7 +28,7 @@ std::optional<std::uint32_t> RootWindow()
 
 std::optional<QSize> SizeOf(std::uint32_t window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     xcb_generic_error_t *error = nullptr;
@@ -59,20 +53,42 @@ void Embed(QWidget &form, std::uint32_t window)
     form.move(0, 0);
 }
 
-} // namespace HostWindow
-
-HostWindowWatch::HostWindowWatch(std::uint32_t window, std::function<void()> onGone)
-    : window_(window), onGone_(std::move(onGone))
+std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
 {
-    // A cheap round trip twice a second; the host usually ends us by a signal first.
-    timer_.setInterval(500);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (HostWindow::SizeOf(window_))
-            return;
-        timer_.stop();
-        onGone_();
-    });
-    timer_.start();
+    const std::optional<QSize> size = SizeOf(window);
+    if (!size)
+        return nullptr;
+    // The server paints the window black on every exposure, at no cost of ours whatever
+    // its size; the root window keeps the desktop's own background.
+    if (xcb_connection_t *c = X11Connection(); c && window != RootWindow()) {
+        const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
+        xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &black);
+        xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+        xcb_flush(c);
+    }
+    constexpr int margin = 12, widest = 640;
+    auto notice = std::make_unique<QLabel>(text);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    notice->setFont(font);
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setMargin(margin);
+    notice->setAutoFillBackground(true);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    notice->setPalette(palette);
+    const int width = std::max(1, std::min(widest, size->width()));
+    const int height = std::max(1, std::min(notice->heightForWidth(width), size->height()));
+    notice->resize(width, height);
+    Embed(*notice, window);
+    notice->move((size->width() - width) / 2, (size->height() - height) / 2);
+    notice->show();
+    notice->raise();
+    return notice;
 }
+
+} // namespace HostWindow
 
 } // namespace caromba

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -252,6 +253,84 @@ TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
     EXPECT_EQ(w.Label(ProgressLabel::xPos1)->parentWidget(), w.Panel1());
     w.SetCaption(ProgressLabel::Energy, "120.50");
     EXPECT_EQ(w.Caption(ProgressLabel::Energy), "120.50");
+}
+
+struct ValueCase {
+    const char *name;
+    ProgressLabel label;
+    const char *text;
+    bool keepsTheDesign;
+};
+
+void PrintTo(const ValueCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ValueFitTest : public ScrnTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+// A value is never cut: its label is at least as wide as its text, inside its panel and
+// clear of every other label there; the panels still line the top edge. Values that fit
+// keep the design.
+TEST_P(ValueFitTest, NoValueIsCut)
+{
+    const ValueCase &c = GetParam();
+    SetScreenSize(QSize(1600, 480));
+    TScrn &w = activated();
+    QLabel *label = w.Label(c.label);
+    const QWidget *panel = label->parentWidget();
+    const QRect design = label->geometry();
+    const int panelWidth = panel->width();
+
+    w.SetCaption(c.label, QString::fromLatin1(c.text));
+    const QRect shown = label->geometry();
+    const double textWidth = QFontMetricsF(label->font()).horizontalAdvance(c.text);
+    EXPECT_GE(shown.width(), textWidth);
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LT(shown.right(), panel->width());
+    EXPECT_EQ(shown.y(), design.y());
+    for (const QLabel *other : panel->findChildren<QLabel *>()) {
+        if (other == label)
+            continue;
+        EXPECT_FALSE(other->geometry().intersects(shown)) << other->objectName().toStdString();
+    }
+    if (c.keepsTheDesign) {
+        EXPECT_EQ(shown, design);
+        EXPECT_EQ(panel->width(), panelWidth);
+    }
+    EXPECT_EQ(w.Panel1()->pos(), QPoint(0, 0));
+    EXPECT_EQ(w.Panel2()->x() + w.Panel2()->width(), 1600);
+    EXPECT_EQ(w.Panel3()->x(), (1600 - w.Panel3()->width()) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValueFitTest,
+    ::testing::Values(
+        ValueCase{"FourDigitPosition", ProgressLabel::xPos1, "1263.00", false},
+        ValueCase{"NegativeFourDigitPosition", ProgressLabel::xPos1, "-1263.00", false},
+        ValueCase{"NegativeFourDigitPositionOnTheRight", ProgressLabel::yPos2, "-1263.00", false},
+        ValueCase{"SixDigitEnergy", ProgressLabel::Energy, "123456.78", false},
+        ValueCase{"PositionBeyondAnyScreen", ProgressLabel::xPos2, "-99999999.99", false},
+        ValueCase{"EnergyBeyondAnyRun", ProgressLabel::Energy, "-99999999.99", false},
+        ValueCase{"ThreeDigitPosition", ProgressLabel::xPos2, "639.00", true},
+        ValueCase{"Velocity", ProgressLabel::yVel1, "-10.00", true},
+        ValueCase{"FourDigitEnergy", ProgressLabel::Energy, "1234.56", true}),
+    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ScrnTest, AfterAWideValueTheDesignComesBack)
+{
+    SetScreenSize(QSize(1600, 480));
+    TScrn &w = activated();
+    QLabel *label = w.Label(ProgressLabel::xPos2);
+    const QRect design = label->geometry();
+    w.SetCaption(ProgressLabel::xPos2, QStringLiteral("-99999999.99"));
+    ASSERT_GT(w.Panel2()->width(), 137);
+    EXPECT_EQ(w.Panel2()->x() + w.Panel2()->width(), 1600);
+    w.SetCaption(ProgressLabel::xPos2, QStringLiteral("455.00"));
+    EXPECT_EQ(label->geometry(), design);
+    EXPECT_EQ(w.Panel2()->geometry(), QRect(1600 - 137, 0, 137, 41));
 }
 
 struct CursorCase {
