@@ -12,8 +12,8 @@ class ProfileStore;
 // Reads every field of SaverSettings from CONTROL.INI, the current values as defaults.
 void LoadSettings();
 
-// Writes every field of SaverSettings to CONTROL.INI; throws ProfileWriteError when a write
-// is refused, after the keys before it were written.
+// Writes every field of SaverSettings to CONTROL.INI in one replace of the file; throws
+// ProfileWriteError when the write is refused, and the file is then unchanged.
 void SaveSettings();
 
 // Uses this file instead of the user's CONTROL.INI (the headless renderer's --profile),

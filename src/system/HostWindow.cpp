@@ -2,8 +2,10 @@
 
 #include "system/X11Connection.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -51,20 +53,42 @@ void Embed(QWidget &form, std::uint32_t window)
     form.move(0, 0);
 }
 
-} // namespace HostWindow
-
-HostWindowWatch::HostWindowWatch(std::uint32_t window, std::function<void()> onGone)
-    : window_(window), onGone_(std::move(onGone))
+std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
 {
-    // A cheap round trip twice a second; the host usually ends us by a signal first.
-    timer_.setInterval(500);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (HostWindow::SizeOf(window_))
-            return;
-        timer_.stop();
-        onGone_();
-    });
-    timer_.start();
+    const std::optional<QSize> size = SizeOf(window);
+    if (!size)
+        return nullptr;
+    // The server paints the window black on every exposure, at no cost of ours whatever
+    // its size; the root window keeps the desktop's own background.
+    if (xcb_connection_t *c = X11Connection(); c && window != RootWindow()) {
+        const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
+        xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &black);
+        xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+        xcb_flush(c);
+    }
+    constexpr int margin = 12, widest = 640;
+    auto notice = std::make_unique<QLabel>(text);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    notice->setFont(font);
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setMargin(margin);
+    notice->setAutoFillBackground(true);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    notice->setPalette(palette);
+    const int width = std::max(1, std::min(widest, size->width()));
+    const int height = std::max(1, std::min(notice->heightForWidth(width), size->height()));
+    notice->resize(width, height);
+    Embed(*notice, window);
+    notice->move((size->width() - width) / 2, (size->height() - height) / 2);
+    notice->show();
+    notice->raise();
+    return notice;
 }
+
+} // namespace HostWindow
 
 } // namespace caromba

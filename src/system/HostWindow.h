@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
 #include <QSize>
-#include <QTimer>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace caromba
@@ -27,19 +26,11 @@ std::optional<QSize> SizeOf(std::uint32_t window);
 // Makes the form a child of the foreign window, covering it from its top-left corner.
 void Embed(QWidget &form, std::uint32_t window);
 
+// Shows the text in the middle of the foreign window, white on black, where the host's
+// user looks; the rest of the window turns black. The notice stays while the widget
+// lives. It is small whatever the window's size.
+std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text);
+
 } // namespace HostWindow
-
-// Calls back once when the watched window has gone away.
-class HostWindowWatch : public QObject
-{
-    Q_OBJECT
-public:
-    HostWindowWatch(std::uint32_t window, std::function<void()> onGone);
-
-private:
-    std::uint32_t window_;
-    std::function<void()> onGone_;
-    QTimer timer_;
-};
 
 } // namespace caromba
