@@ -35,9 +35,6 @@ public:
 
     std::uint8_t *pixels() { return pixels_; }
     int bytesPerLine() const { return size_.width() * 4; }
-    QSize size() const { return size_; }
-    bool sharedMemory() const { return segment_ != 0; }
-    std::uint32_t window() const { return window_; }
 
     // Puts these rectangles of the pixels on the window.
     void present(std::span<const QRect> rects);
