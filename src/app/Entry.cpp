@@ -2,10 +2,12 @@
 
 #include "app/CommandLine.h"
 #include "app/HostOptions.h"
+#include "app/RunOptions.h"
 #include "core/State.h"
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
 #include "system/Application.h"
+#include "system/EndBySignal.h"
 #include "system/EventTypes.h"
 #include "system/HostWindow.h"
 #include "system/InstanceLock.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,8 +36,9 @@ bool haveDisplay()
 } // namespace
 
 // The saver run inside a host's window: no lock (the host starts one copy per screen and
-// for its preview), and the window is the host's size.
-int RunHosted(const HostTarget &target)
+// for its preview), and the window is the host's size, also when that changes. A run that
+// a terminating signal stopped gives that signal back.
+int RunHosted(const HostTarget &target, int &endingSignal)
 {
     const std::optional<std::uint32_t> window =
         target.kind == HostTarget::Kind::Root ? HostWindow::RootWindow() : target.window;
@@ -52,14 +56,24 @@ int RunHosted(const HostTarget &target)
     const auto stop = [&scrn] {
         QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
     };
-    StopSignals stopRequests([&stop](int) { stop(); });
-    HostWindowWatch watch(*window, stop);
+    StopSignals stopRequests([&stop, &endingSignal](int signal) {
+        if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+            endingSignal = signal;
+        stop();
+    });
+    HostWindowWatch watch(*window, stop, [&scrn](QSize size) {
+        SetScreenSize(size);
+        scrn.Reshape();
+    });
     return App().Run(scrn);
 }
 
 int CarombMain(int argc, char **argv)
 {
     const std::string parameter = FirstParameter(argc, argv);
+    if (const std::optional<int> done =
+            HandleRunOptions(argc, argv, !IsConfigurationRun(parameter)))
+        return *done;
     std::optional<HostTarget> host;
     try {
         host = ParseHostTarget(argc, argv, nullptr);
@@ -86,8 +100,14 @@ int CarombMain(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("caromb"));
     QApplication::setApplicationDisplayName(QStringLiteral("Caromba"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
-    if (host)
-        return RunHosted(*host);
+    if (host) {
+        int endingSignal = 0;
+        const int code = RunHosted(*host, endingSignal);
+        // The saver has shut down cleanly; the host sees the signal that asked for it.
+        if (endingSignal)
+            EndBySignal(endingSignal);
+        return code;
+    }
 
     std::unique_ptr<QWidget> mainForm;
     if (IsConfigurationRun(parameter)) {

@@ -114,18 +114,8 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    const QSize screen = ScreenSize();
     move(0, 0);
-    resize(screen);
-    surface_.resize(screen.width(), screen.height());
-    update();
-
-    bool ready = false;
-    Guarded([&] {
-        InitScene();
-        ready = true;
-    });
-    if (!ready)
+    if (!coverScreenWithScene())
         return;
 
     LastMouseX = -1;
@@ -139,9 +129,7 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    const int width = ScreenSize().width();
-    Panel2()->move(width - Panel2()->width(), Panel2()->y());
-    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
+    placePanels();
     const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
@@ -155,6 +143,39 @@ void TScrn::FormActivate()
         grabMouse();
         grabKeyboard();
     }
+}
+
+void TScrn::Reshape()
+{
+    if (FirstActivation || !isVisible())
+        return; // the first activation takes the size as it is then
+    App().SetOnIdle({});
+    if (!coverScreenWithScene())
+        return;
+    placePanels();
+    App().SetOnIdle([this](bool &done) { AppIdle(done); });
+}
+
+bool TScrn::coverScreenWithScene()
+{
+    const QSize screen = ScreenSize();
+    resize(screen);
+    surface_.resize(screen.width(), screen.height());
+    update();
+
+    bool ready = false;
+    Guarded([&] {
+        InitScene();
+        ready = true;
+    });
+    return ready;
+}
+
+void TScrn::placePanels()
+{
+    const int width = ScreenSize().width();
+    Panel2()->move(width - Panel2()->width(), Panel2()->y());
+    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
 }
 
 void TScrn::AppIdle(bool &)

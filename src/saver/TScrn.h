@@ -49,6 +49,10 @@ public:
     void SetHosted(bool hosted) { hosted_ = hosted; }
     bool Hosted() const { return hosted_; }
 
+    // The host window has a new size (now ScreenSize): the scene starts again on the new
+    // field, as a new run would.
+    void Reshape();
+
     QFrame *Panel1() const;
     QFrame *Panel2() const;
     QFrame *Panel3() const;
@@ -69,6 +73,9 @@ protected:
 
 private:
     void repaintChanged();
+    // Sizes window and surface to ScreenSize and sets up the scene; false when that failed.
+    bool coverScreenWithScene();
+    void placePanels();
 
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;

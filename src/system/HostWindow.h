@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QSize>
 #include <QTimer>
@@ -29,16 +30,26 @@ void Embed(QWidget &form, std::uint32_t window);
 
 } // namespace HostWindow
 
-// Calls back once when the watched window has gone away.
-class HostWindowWatch : public QObject
+// Calls back once when the watched window has gone away, and with the new size each time
+// it changes size: at once from the X server's notice, or at the latest from a poll.
+class HostWindowWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
-    HostWindowWatch(std::uint32_t window, std::function<void()> onGone);
+    HostWindowWatch(std::uint32_t window, std::function<void()> onGone,
+                    std::function<void(QSize)> onResized = {});
+    ~HostWindowWatch() override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    void sizeIs(QSize size);
+    void gone();
+
     std::uint32_t window_;
     std::function<void()> onGone_;
+    std::function<void(QSize)> onResized_;
+    std::optional<QSize> size_;
     QTimer timer_;
 };
 
