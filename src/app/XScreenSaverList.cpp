@@ -290,10 +290,14 @@ ProgramsEdit WithCarombaProgram(std::string_view preferences, std::string_view d
             return {std::string(preferences), i, false};
     }
 
-    // The last line that holds an entry; the blank lines that may follow it stay in the list.
+    // The last line that holds an entry; the blank ones that may follow it (whitespace, or
+    // only the \n of an empty entry) stay at the end of the list.
     std::optional<std::size_t> last;
     for (std::size_t at = programs->first; at <= programs->last; ++at) {
-        if (!trimmed(valuePart(lines, *programs, at)).empty())
+        std::string part(valuePart(lines, *programs, at));
+        for (std::size_t mark; (mark = part.find("\\n")) != std::string::npos;)
+            part.erase(mark, 2);
+        if (!trimmed(part).empty())
             last = at;
     }
     const std::string entry = "\t\t\t\t" + CarombaProgramEntry(command) + "\t\t\t    \\n";

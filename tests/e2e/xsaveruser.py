@@ -2,17 +2,21 @@
 with ~/.xscreensaver and CONTROL.INI, commands run as that user against the test's X
 server, and a private view of the system folders that installing writes to."""
 
+import hashlib
 import os
 import pwd
 import shutil
 import subprocess
 import sys
+import tempfile
 
 from xsession import wait_until
 
 CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
-# A user of this process's own, so that tests running side by side stay apart.
-USER = f"caromba-e2e-{os.getpid()}"
+# A user of each test program of each source tree, so that tests running side by side stay
+# apart. Kept after the test: a deleted user's id could go to another's new user while
+# processes of the old one still end.
+USER = "caromba-" + hashlib.sha1(os.path.abspath(sys.argv[0]).encode()).hexdigest()[:12]
 RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
 PRIVATE_FOLDERS = ("/usr/local", "/usr/share/xscreensaver/config")
 
@@ -48,6 +52,7 @@ class SaverUser:
                             USER], check=True, capture_output=True)
             self.user = pwd.getpwnam(USER)
         self.x = x
+        self.stop_processes()
         self.home = os.path.join(x.home, "user")
         # XScreenSaver reads its settings from the home of the password entry.
         subprocess.run(["usermod", "-d", self.home, USER], check=True, capture_output=True)
@@ -88,8 +93,14 @@ class SaverUser:
                               capture_output=True, text=True, timeout=timeout)
 
     def shell(self, line, timeout=300):
-        """One command line, as the user types it."""
-        return self.run(["/bin/sh", "-c", line], timeout=timeout)
+        """One command line, as the user types it. Its output goes to a file, not a pipe,
+        so that what it starts in the background does not hold the call up."""
+        with tempfile.TemporaryFile("w+") as out:
+            done = subprocess.run([RUNUSER, "-u", USER, "--", "/bin/sh", "-c", line],
+                                  env=self.env, stdout=out, stderr=subprocess.STDOUT,
+                                  timeout=timeout)
+            out.seek(0)
+            return subprocess.CompletedProcess(done.args, done.returncode, out.read(), "")
 
     def command(self, *args):
         return self.run(["xscreensaver-command", *args], timeout=30)
@@ -114,6 +125,8 @@ class SaverUser:
                 self.daemon.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.daemon.kill()
+        self.stop_processes()
+
+    def stop_processes(self):
         subprocess.run(["pkill", "-KILL", "-u", USER], capture_output=True)
         wait_until(lambda: not self.pids("."), timeout=10)
-        subprocess.run(["userdel", USER], capture_output=True)
