@@ -76,10 +76,7 @@ int CarombMain(int argc, char **argv)
         return *done;
     std::optional<HostTarget> host;
     try {
-        host = ParseHostTarget(argc, argv, nullptr);
-        // XSCREENSAVER_WINDOW alone names the window of a saver run, not of the dialog.
-        if (host || !IsConfigurationRun(parameter))
-            host = ParseHostTarget(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+        host = HostTargetOfRun(parameter, argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     } catch (const std::invalid_argument &error) {
         std::fprintf(stderr, "caromb: %s\n", error.what());
         return 2;
@@ -97,8 +94,8 @@ int CarombMain(int argc, char **argv)
         return 0;
 
     QApplication qapp(argc, argv);
+    // No display name: Qt would append it to every caption ("Caromba Setup — Caromba").
     QApplication::setApplicationName(QStringLiteral("caromb"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Caromba"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
     if (host) {
         int endingSignal = 0;

@@ -1,5 +1,7 @@
 #include "app/HostOptions.h"
 
+#include "app/CommandLine.h"
+
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
@@ -49,6 +51,14 @@ std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
         target = HostTarget{HostTarget::Kind::Window, *id};
     }
     return target;
+}
+
+std::optional<HostTarget> HostTargetOfRun(const std::string &upperParameter, int argc,
+                                          const char *const *argv, const char *xscreensaverWindow)
+{
+    if (IsConfigurationRun(upperParameter))
+        return std::nullopt;
+    return ParseHostTarget(argc, argv, xscreensaverWindow);
 }
 
 } // namespace caromba

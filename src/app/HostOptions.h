@@ -22,6 +22,11 @@ struct HostTarget {
 std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
                                           const char *xscreensaverWindow);
 
+// The host target of the run that the upper-cased first parameter chooses: a configuration
+// run has none, whatever follows it; a saver run has what ParseHostTarget finds.
+std::optional<HostTarget> HostTargetOfRun(const std::string &upperParameter, int argc,
+                                          const char *const *argv, const char *xscreensaverWindow);
+
 // A window id in decimal or 0x hex; none when it is no 32-bit number above 0.
 std::optional<std::uint32_t> ParseWindowId(const std::string &text);
 

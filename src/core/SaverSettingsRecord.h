@@ -1,10 +1,23 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace caromba
 {
+
+// The drawing modes by the number that Mode stores. A stored number outside them is kept as
+// it is: the frame step draws it as it draws Trails.
+enum class DrawMode : std::int16_t { Normal = 0, Trails = 1, Spotty = 2, Checkers = 3 };
+
+// The modes' names, in the order of their numbers, as the setup dialog lists them.
+inline constexpr std::array<std::string_view, 4> DrawModeNames = {"Normal", "Trails", "Spotty",
+                                                                  "Checkers"};
+
+// A ball's diameter is its Size times this many pixels.
+inline constexpr int BallSizeStep = 50;
 
 // The settings record with its defaults. Fields and their order are those of the
 // profile keys; BMP1 and BMP2 hold paths as bytes (UTF-8 on this system).
@@ -29,6 +42,8 @@ struct SaverSettingsRecord {
     std::int16_t Friction = 0;
     bool ShowProgress = false;
     std::int16_t Mode = 0;
+
+    bool ModeIs(DrawMode mode) const { return Mode == static_cast<std::int16_t>(mode); }
 
     bool operator==(const SaverSettingsRecord &) const = default;
 };

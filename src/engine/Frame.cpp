@@ -24,8 +24,6 @@ constexpr long double Edge = 0.0L;
 constexpr long double FrictionFactor = 0.0001L;
 constexpr long double GravityFactor = 0.005L;
 
-enum Mode { Normal = 0, Spotty = 2, Checkers = 3 };
-
 // No speed that settings within the dialog's ranges give comes near this; beyond it a
 // ball would cross the whole 16-bit coordinate space in one frame. Settings from a
 // hand-edited profile (negative masses, friction far beyond its range) could otherwise
@@ -100,14 +98,14 @@ Region BallStep(int i, const Region &other)
     BallVY[i] = BallVY[i] - BallVY[i] * (SaverSettings.Friction * FrictionFactor);
     BallVY[i] = BallVY[i] + SaverSettings.Gravity * GravityFactor;
 
-    if (SaverSettings.Mode == Spotty) {
+    if (SaverSettings.ModeIs(DrawMode::Spotty)) {
         const int r = Round(BallDiameter[i]);
         BallX[i] = Random(ScreenWidth - r - 1) + 1;
         BallY[i] = Random(ScreenHeight - r - 1) + 1;
     }
 
     const Region ball = BallRegion(i);
-    if (SaverSettings.Mode == Normal) {
+    if (SaverSettings.ModeIs(DrawMode::Normal)) {
         const Region background = Region::Rect(Screen()).subtracted(ball).subtracted(other);
         dc.fill(background, Black);
     }
@@ -120,13 +118,14 @@ Region BallStep(int i, const Region &other)
 
 void StepFrame()
 {
-    if (SaverSettings.Mode == Checkers) {
+    if (SaverSettings.ModeIs(DrawMode::Checkers)) {
         CheckersStep();
         return;
     }
     CollideBalls();
     // Ball 1's step sees ball 2 where the last frame left it, ball 2's sees ball 1 moved.
-    const Region first = BallStep(1, SaverSettings.Mode == Normal ? BallRegion(2) : Region());
+    const Region first =
+        BallStep(1, SaverSettings.ModeIs(DrawMode::Normal) ? BallRegion(2) : Region());
     BallStep(2, first);
     UpdateProgress();
 }

@@ -21,7 +21,6 @@ namespace caromba
 namespace
 {
 
-constexpr int SizeStep = 50;
 constexpr long double MassReferenceDiameter = 50.0L;
 constexpr int NoticeColumnWidth = 200;
 constexpr int NoticeRowHeight = 16;
@@ -34,7 +33,7 @@ struct BallBackdrop {
 
 void RandomStart(int i, int half)
 {
-    BallDiameter[i] = (Random(4) + 1) * SizeStep;
+    BallDiameter[i] = (Random(4) + 1) * BallSizeStep;
     BallMass[i] = BallDiameter[i] / MassReferenceDiameter;
     BallMass[i] = BallMass[i] * (BallMass[i] * BallMass[i]);
     const long double d = BallDiameter[i];
@@ -51,7 +50,7 @@ void RandomStart(int i, int half)
 void StartFromSettings(int i, std::int16_t size, std::int16_t mass, std::int16_t posX,
                        std::int16_t posY, std::int16_t velX, std::int16_t velY)
 {
-    BallDiameter[i] = static_cast<long double>(size) * SizeStep;
+    BallDiameter[i] = static_cast<long double>(size) * BallSizeStep;
     BallMass[i] = mass;
     BallX[i] = posX - BallDiameter[i] / 2.0L;
     BallY[i] = posY - BallDiameter[i] / 2.0L;

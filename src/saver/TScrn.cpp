@@ -39,10 +39,23 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         palette.setColor(QPalette::WindowText, Qt::black);
         panel->setPalette(palette);
     }
+    panels_.emplace_back(
+        *ui_->Panel1, std::vector<QLabel *>{ui_->Label2, ui_->Label1},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos1, ui_->xVel1}, {ui_->yPos1, ui_->yVel1}});
+    panels_.emplace_back(
+        *ui_->Panel2, std::vector<QLabel *>{ui_->Label5, ui_->Label6},
+        std::vector<std::vector<QLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
+    panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
+                         std::vector<std::vector<QLabel *>>{{ui_->Energy}});
     FormCreate();
 }
 
-TScrn::~TScrn() = default;
+TScrn::~TScrn()
+{
+    // The program-wide reference never outlives the window it names.
+    if (Scrn == this)
+        Scrn = nullptr;
+}
 
 QFrame *TScrn::Panel1() const
 {
@@ -90,8 +103,14 @@ Bitmap &TScrn::ImagePicture(int ball)
 void TScrn::SetCaption(ProgressLabel label, const QString &text)
 {
     QLabel *target = Label(label);
-    if (target->text() != text)
-        target->setText(text);
+    if (target->text() == text)
+        return;
+    target->setText(text);
+    const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
+                              : label <= ProgressLabel::yVel2 ? 1
+                                                              : 2;
+    if (panels_[panel].fit())
+        placePanels();
 }
 
 QString TScrn::Caption(ProgressLabel label) const
@@ -130,7 +149,10 @@ void TScrn::FormActivate()
     }
 
     placePanels();
-    const bool showPanels = SaverSettings.ShowProgress && SaverSettings.Mode < 2;
+    // The panels belong to the modes that draw single balls: Normal, Trails and any stored
+    // number below Spotty's.
+    const bool showPanels = SaverSettings.ShowProgress &&
+                            SaverSettings.Mode < static_cast<std::int16_t>(DrawMode::Spotty);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
             panel->show();
@@ -158,8 +180,10 @@ void TScrn::Reshape()
 
 bool TScrn::coverScreenWithScene()
 {
+    // The field has one pixel per device pixel; Qt places and sizes windows in logical
+    // pixels, which differ on a scaled screen.
     const QSize screen = ScreenSize();
-    resize(screen);
+    resize(LogicalSize(screen, devicePixelRatioF()));
     surface_.resize(screen.width(), screen.height());
     update();
 
@@ -171,9 +195,11 @@ bool TScrn::coverScreenWithScene()
     return ready;
 }
 
+// Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the
+// middle, also after a panel has grown to show a wide value.
 void TScrn::placePanels()
 {
-    const int width = ScreenSize().width();
+    const int width = this->width(); // the screen's, in the panels' logical pixels
     Panel2()->move(width - Panel2()->width(), Panel2()->y());
     Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
 }
@@ -231,8 +257,12 @@ void TScrn::FormClose()
 void TScrn::repaintChanged()
 {
     const QRegion changed = surface_.takeChanged();
-    if (!changed.isEmpty())
-        update(changed);
+    const qreal ratio = devicePixelRatioF();
+    QRegion logical;
+    for (const QRect &rect : changed)
+        logical += LogicalRect(rect, ratio);
+    if (!logical.isEmpty())
+        update(logical);
 }
 
 bool TScrn::event(QEvent *event)
@@ -266,10 +296,14 @@ void TScrn::showEvent(QShowEvent *event)
 
 void TScrn::paintEvent(QPaintEvent *event)
 {
+    // Drawn in device pixels, so that each pixel of the surface is one of the screen's.
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
+    painter.scale(1 / ratio, 1 / ratio);
     const QColor colour = palette().color(QPalette::Window);
     const QRect surfaceRect = surface_.image().rect();
-    for (const QRect &rect : event->region()) {
+    for (const QRect &logical : event->region()) {
+        const QRect rect = DeviceRect(logical, ratio);
         const QRect fromSurface = rect.intersected(surfaceRect);
         if (!fromSurface.isEmpty())
             painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);
@@ -295,7 +329,8 @@ void TScrn::mouseMoveEvent(QMouseEvent *event)
 {
     if (hosted_)
         return;
-    const QPoint at = event->position().toPoint();
+    // Client coordinates are the screen's device pixels, as the field's are.
+    const QPoint at = (event->position() * devicePixelRatioF()).toPoint();
     FormMouseMove(at.x(), at.y());
 }
 

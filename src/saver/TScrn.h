@@ -3,6 +3,7 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "saver/ProgressPanel.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -58,9 +59,10 @@ public:
     QFrame *Panel3() const;
     QLabel *Label(ProgressLabel label) const;
 
-    std::int16_t LastMouseX = 0;
-    std::int16_t LastMouseY = 0;
-    bool FirstActivation = false;
+    // The form's state, for those who watch it.
+    bool firstActivation() const { return FirstActivation; }
+    std::int16_t lastMouseX() const { return LastMouseX; }
+    std::int16_t lastMouseY() const { return LastMouseY; }
 
 protected:
     bool event(QEvent *event) override;
@@ -77,10 +79,15 @@ private:
     bool coverScreenWithScene();
     void placePanels();
 
+    std::int16_t LastMouseX = 0;
+    std::int16_t LastMouseY = 0;
+    bool FirstActivation = false;
+
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;
     Bitmap image2_;
     WindowSurface surface_;
+    std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     bool hosted_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "setup/TAboutForm.h"
 
+#include "core/State.h"
 #include "raster/PixelFont.h"
 #include "ui_about.h"
+#include "widgets/DialogFrame.h"
 
 namespace caromba
 {
@@ -25,9 +27,7 @@ void paintBlack(QWidget &widget)
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TAboutForm>())
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(417, 429);
+    MakeDialogFrame(*this, QSize(417, 429));
     ui_->ProgramName->setFont(PixelFont(QStringLiteral("Times New Roman"), 32));
     ui_->Copyright->setFont(PixelFont(QStringLiteral("Arial"), 13));
     ui_->Memo1->setFont(PixelFont(QStringLiteral("Arial"), 11));
@@ -41,7 +41,11 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<
     ui_->Button1->setFocus();
 }
 
-TAboutForm::~TAboutForm() = default;
+TAboutForm::~TAboutForm()
+{
+    if (AboutForm == this)
+        AboutForm = nullptr;
+}
 
 void TAboutForm::FormCreate()
 {

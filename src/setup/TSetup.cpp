@@ -13,6 +13,7 @@
 #include "system/ScreenMetrics.h"
 #include "ui_setup.h"
 #include "widgets/ActivationFallback.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/HintTracker.h"
 #include "widgets/Modal.h"
 
@@ -58,9 +59,7 @@ TSetup::TSetup(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(441, 353);
+    MakeDialogFrame(*this, QSize(441, 353));
     setFont(PixelFont(QStringLiteral("Arial"), 12));
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -71,6 +70,10 @@ TSetup::TSetup(QWidget *parent)
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     PicturePreview::attachTo(*openDialog_);
 
+    QStringList modes;
+    for (std::string_view name : DrawModeNames)
+        modes.append(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    ui_->Mode->setItems(modes);
     arrangeTabOrder();
     ui_->BMP1->installEventFilter(this);
     ui_->BMP2->installEventFilter(this);
@@ -88,6 +91,8 @@ TSetup::TSetup(QWidget *parent)
 
 TSetup::~TSetup()
 {
+    if (Setup == this)
+        Setup = nullptr;
     Hints().SetOnHint({});
 }
 
@@ -127,7 +132,8 @@ void TSetup::FormActivate()
     for (const auto &[size, xPos, yPos] :
          {std::tuple{SaverSettings.Size1, ui_->xPos1, ui_->yPos1},
           std::tuple{SaverSettings.Size2, ui_->xPos2, ui_->yPos2}}) {
-        const auto radius = static_cast<std::int16_t>(static_cast<std::int16_t>(size * 50) / 2);
+        const auto radius =
+            static_cast<std::int16_t>(static_cast<std::int16_t>(size * BallSizeStep) / 2);
         setPositionBounds(*xPos, *yPos, static_cast<std::int16_t>(radius + 1),
                           static_cast<std::int16_t>(width - radius),
                           static_cast<std::int16_t>(height - radius));
@@ -210,7 +216,8 @@ void TSetup::Size2Change()
 void TSetup::sizeChanged(const SpinEdit &size, SpinEdit &xPos, SpinEdit &yPos)
 {
     // The size as typed, not yet clamped; 32-bit arithmetic that wraps rather than overflows.
-    const auto diameter = static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * 50);
+    const auto diameter =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * BallSizeStep);
     const std::int32_t radius = diameter / 2;
     const QSize screen = ScreenSize();
     setPositionBounds(xPos, yPos, radius + 1, screen.width() - radius, screen.height() - radius);

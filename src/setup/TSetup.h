@@ -44,7 +44,8 @@ public:
     void AboutButtonClick();
     void DisplayHint();
 
-    bool FirstActivation = false;
+    // The form's state, for those who watch it.
+    bool firstActivation() const { return FirstActivation; }
 
 protected:
     bool event(QEvent *event) override;
@@ -67,6 +68,8 @@ private:
     void randomClicked(bool checked, std::initializer_list<SpinEdit *> controls);
     void browseBitmap(QLineEdit &edit);
     void arrangeTabOrder();
+
+    bool FirstActivation = false;
 
     std::unique_ptr<Ui::TSetup> ui_;
     QFileDialog *openDialog_; // OpenDialog1, owned as a child

@@ -72,8 +72,7 @@ void Application::ShowException(const std::exception &error)
         return;
     }
     std::fprintf(stderr, "caromb: %s\n", text.toLocal8Bit().constData());
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Caromba"), text, QMessageBox::Ok);
     box.exec();
 }
 

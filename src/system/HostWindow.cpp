@@ -1,7 +1,8 @@
 #include "system/HostWindow.h"
 
+#include "system/X11Connection.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -10,21 +11,12 @@
 namespace caromba
 {
 
-namespace
-{
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-} // namespace
-
 namespace HostWindow
 {
 
 std::optional<std::uint32_t> RootWindow()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -35,7 +27,7 @@ std::optional<std::uint32_t> RootWindow()
 
 std::optional<QSize> SizeOf(std::uint32_t window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = X11Connection();
     if (!c)
         return std::nullopt;
     xcb_generic_error_t *error = nullptr;
@@ -69,7 +61,7 @@ HostWindowWatch::HostWindowWatch(std::uint32_t window, std::function<void()> onG
 {
     // The structure notices of the window come to our connection too; the host's own
     // event mask on its window is its own and stays as it is.
-    if (xcb_connection_t *c = connection()) {
+    if (xcb_connection_t *c = X11Connection()) {
         xcb_get_window_attributes_reply_t *attributes =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr);
         if (attributes) {

@@ -5,8 +5,11 @@
 #include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
 
+#include "case_name.h"
+
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -55,16 +58,24 @@ protected:
 TEST_F(ScrnTest, FirstActivationCoversTheScreenInBlackAndRequestsFrames)
 {
     TScrn &w = activated();
-    EXPECT_FALSE(w.FirstActivation);
+    EXPECT_FALSE(w.firstActivation());
     EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(w.Surface().width(), 640);
     EXPECT_EQ(w.Surface().height(), 480);
-    EXPECT_EQ(w.LastMouseX, -1);
-    EXPECT_EQ(w.LastMouseY, -1);
+    EXPECT_EQ(w.lastMouseX(), -1);
+    EXPECT_EQ(w.lastMouseY(), -1);
     EXPECT_TRUE(App().HasOnIdle());
     EXPECT_EQ(CursorCounter(), -1);
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(ScrnTest, ScrnIsClearedWhenItsWindowGoes)
+{
+    activated();
+    ASSERT_EQ(Scrn, window.get());
+    window.reset();
+    EXPECT_EQ(Scrn, nullptr);
 }
 
 TEST_F(ScrnTest, SecondActivationChangesNothing)
@@ -75,13 +86,14 @@ TEST_F(ScrnTest, SecondActivationChangesNothing)
     SetCursorCounter(-1);
     w.FormActivate();
     EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
-    EXPECT_EQ(w.LastMouseX, 100);
-    EXPECT_EQ(w.LastMouseY, 100);
+    EXPECT_EQ(w.lastMouseX(), 100);
+    EXPECT_EQ(w.lastMouseY(), 100);
     EXPECT_EQ(CursorCounter(), -1);
     EXPECT_EQ(w.Panel2()->x(), 503);
 }
 
 struct MoveCase {
+    const char *what;
     int x, y;
     bool stops;
 };
@@ -99,11 +111,16 @@ TEST_P(ThreePixelRuleTest, StopsOnlyBeyondTwoPixelsOnBothAxes)
     EXPECT_EQ(stopped(w), GetParam().stops);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ThreePixelRuleTest,
-                         ::testing::Values(MoveCase{410, 300, false}, MoveCase{400, 500, false},
-                                           MoveCase{403, 297, true}, MoveCase{402, 350, false},
-                                           MoveCase{397, 303, true}, MoveCase{402, 302, false},
-                                           MoveCase{-32768, -32768, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ThreePixelRuleTest,
+    ::testing::Values(MoveCase{"far along x alone stays", 410, 300, false},
+                      MoveCase{"far along y alone stays", 400, 500, false},
+                      MoveCase{"three right and up stops", 403, 297, true},
+                      MoveCase{"two along x and far along y stays", 402, 350, false},
+                      MoveCase{"three left and down stops", 397, 303, true},
+                      MoveCase{"two on both axes stays", 402, 302, false},
+                      MoveCase{"to the least coordinates stops", -32768, -32768, true}),
+    NamedByWhat());
 
 TEST_F(ScrnTest, SlowMovementsAddUpAgainstTheReferencePoint)
 {
@@ -112,7 +129,7 @@ TEST_F(ScrnTest, SlowMovementsAddUpAgainstTheReferencePoint)
     w.FormMouseMove(2, 2);
     w.FormMouseMove(1, 5);
     ASSERT_FALSE(stopped(w));
-    EXPECT_EQ(w.LastMouseX, 0);
+    EXPECT_EQ(w.lastMouseX(), 0);
     w.FormMouseMove(3, 3);
     EXPECT_TRUE(stopped(w));
 }
@@ -189,9 +206,11 @@ TEST_P(PanelPlacementTest, PanelsLineTheTopEdge)
 
 INSTANTIATE_TEST_SUITE_P(Widths, PanelPlacementTest,
                          ::testing::Values(PanelCase{640, 503, 243}, PanelCase{800, 663, 323},
-                                           PanelCase{1024, 887, 435}));
+                                           PanelCase{1024, 887, 435}),
+                         [](const auto &info) { return caseNumber(info.param.width) + "Wide"; });
 
 struct VisibilityCase {
+    const char *what;
     bool showProgress;
     int mode;
     bool visible;
@@ -210,17 +229,21 @@ TEST_P(PanelVisibilityTest, OnlyWithProgressInNormalAndTrails)
         EXPECT_EQ(panel->isVisible(), GetParam().visible) << panel->objectName().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PanelVisibilityTest,
-    ::testing::Values(VisibilityCase{true, 0, true}, VisibilityCase{true, 1, true},
-                      VisibilityCase{true, 2, false}, VisibilityCase{true, 3, false},
-                      VisibilityCase{false, 0, false}, VisibilityCase{false, 1, false},
-                      VisibilityCase{true, -1, true}));
+INSTANTIATE_TEST_SUITE_P(ProgressAndModes, PanelVisibilityTest,
+                         ::testing::Values(VisibilityCase{"progress in Normal", true, 0, true},
+                                           VisibilityCase{"progress in Trails", true, 1, true},
+                                           VisibilityCase{"progress in Spotty", true, 2, false},
+                                           VisibilityCase{"progress in Checkers", true, 3, false},
+                                           VisibilityCase{"no progress in Normal", false, 0, false},
+                                           VisibilityCase{"no progress in Trails", false, 1, false},
+                                           VisibilityCase{"progress with no mode chosen", true, -1,
+                                                          true}),
+                         NamedByWhat());
 
 TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
 {
     TScrn w;
-    EXPECT_TRUE(w.FirstActivation);
+    EXPECT_TRUE(w.firstActivation());
     EXPECT_EQ(w.geometry(), QRect(95, 260, 457, 130));
     for (ProgressLabel label : {ProgressLabel::xPos1, ProgressLabel::yVel2, ProgressLabel::Energy})
         EXPECT_EQ(w.Caption(label), "-9.99");
@@ -230,6 +253,84 @@ TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
     EXPECT_EQ(w.Label(ProgressLabel::xPos1)->parentWidget(), w.Panel1());
     w.SetCaption(ProgressLabel::Energy, "120.50");
     EXPECT_EQ(w.Caption(ProgressLabel::Energy), "120.50");
+}
+
+struct ValueCase {
+    const char *name;
+    ProgressLabel label;
+    const char *text;
+    bool keepsTheDesign;
+};
+
+void PrintTo(const ValueCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ValueFitTest : public ScrnTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+// A value is never cut: its label is at least as wide as its text, inside its panel and
+// clear of every other label there; the panels still line the top edge. Values that fit
+// keep the design.
+TEST_P(ValueFitTest, NoValueIsCut)
+{
+    const ValueCase &c = GetParam();
+    SetScreenSize(QSize(1600, 480));
+    TScrn &w = activated();
+    QLabel *label = w.Label(c.label);
+    const QWidget *panel = label->parentWidget();
+    const QRect design = label->geometry();
+    const int panelWidth = panel->width();
+
+    w.SetCaption(c.label, QString::fromLatin1(c.text));
+    const QRect shown = label->geometry();
+    const double textWidth = QFontMetricsF(label->font()).horizontalAdvance(c.text);
+    EXPECT_GE(shown.width(), textWidth);
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LT(shown.right(), panel->width());
+    EXPECT_EQ(shown.y(), design.y());
+    for (const QLabel *other : panel->findChildren<QLabel *>()) {
+        if (other == label)
+            continue;
+        EXPECT_FALSE(other->geometry().intersects(shown)) << other->objectName().toStdString();
+    }
+    if (c.keepsTheDesign) {
+        EXPECT_EQ(shown, design);
+        EXPECT_EQ(panel->width(), panelWidth);
+    }
+    EXPECT_EQ(w.Panel1()->pos(), QPoint(0, 0));
+    EXPECT_EQ(w.Panel2()->x() + w.Panel2()->width(), 1600);
+    EXPECT_EQ(w.Panel3()->x(), (1600 - w.Panel3()->width()) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValueFitTest,
+    ::testing::Values(
+        ValueCase{"FourDigitPosition", ProgressLabel::xPos1, "1263.00", false},
+        ValueCase{"NegativeFourDigitPosition", ProgressLabel::xPos1, "-1263.00", false},
+        ValueCase{"NegativeFourDigitPositionOnTheRight", ProgressLabel::yPos2, "-1263.00", false},
+        ValueCase{"SixDigitEnergy", ProgressLabel::Energy, "123456.78", false},
+        ValueCase{"PositionBeyondAnyScreen", ProgressLabel::xPos2, "-99999999.99", false},
+        ValueCase{"EnergyBeyondAnyRun", ProgressLabel::Energy, "-99999999.99", false},
+        ValueCase{"ThreeDigitPosition", ProgressLabel::xPos2, "639.00", true},
+        ValueCase{"Velocity", ProgressLabel::yVel1, "-10.00", true},
+        ValueCase{"FourDigitEnergy", ProgressLabel::Energy, "1234.56", true}),
+    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ScrnTest, AfterAWideValueTheDesignComesBack)
+{
+    SetScreenSize(QSize(1600, 480));
+    TScrn &w = activated();
+    QLabel *label = w.Label(ProgressLabel::xPos2);
+    const QRect design = label->geometry();
+    w.SetCaption(ProgressLabel::xPos2, QStringLiteral("-99999999.99"));
+    ASSERT_GT(w.Panel2()->width(), 137);
+    EXPECT_EQ(w.Panel2()->x() + w.Panel2()->width(), 1600);
+    w.SetCaption(ProgressLabel::xPos2, QStringLiteral("455.00"));
+    EXPECT_EQ(label->geometry(), design);
+    EXPECT_EQ(w.Panel2()->geometry(), QRect(1600 - 137, 0, 137, 41));
 }
 
 struct CursorCase {
@@ -255,7 +356,8 @@ TEST_P(CursorCounterTest, HideThenRestore)
 INSTANTIATE_TEST_SUITE_P(Starts, CursorCounterTest,
                          ::testing::Values(CursorCase{0, -1, 0}, CursorCase{3, -1, 0},
                                            CursorCase{-1, -1, 0}, CursorCase{-2, -1, 0},
-                                           CursorCase{-3, -2, 0}, CursorCase{-5, -4, 0}));
+                                           CursorCase{-3, -2, 0}, CursorCase{-5, -4, 0}),
+                         [](const auto &info) { return "From" + caseNumber(info.param.start); });
 
 TEST(CursorRestoreTest, RaisesByOneWhenAlreadyVisible)
 {

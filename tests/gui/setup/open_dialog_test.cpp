@@ -1,5 +1,6 @@
 #include "setup_fixture.h"
 
+#include "case_name.h"
 #include "setup/OpenDialogStart.h"
 #include "setup/PicturePreview.h"
 
@@ -14,6 +15,7 @@ namespace
 {
 
 struct StartCase {
+    const char *what;
     const char *path, *directory, *fileName;
 };
 
@@ -33,13 +35,15 @@ TEST_P(OpenDialogStartTest, StartsInTheDirectoryOfThePath)
     EXPECT_EQ(start.fileName, QString::fromUtf8(GetParam().fileName));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OpenDialogStartTest,
-                         ::testing::Values(StartCase{"", "", ""},
-                                           StartCase{"/pics/sky.bmp", "/pics", "sky.bmp"},
-                                           StartCase{"/sky.bmp", "/", "sky.bmp"},
-                                           StartCase{"sky.bmp", "", "sky.bmp"},
-                                           StartCase{"pics/sky.bmp", "pics", "sky.bmp"},
-                                           StartCase{"/a/b/", "/a/b", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenDialogStartTest,
+    ::testing::Values(StartCase{"an empty path gives neither", "", "", ""},
+                      StartCase{"an absolute path", "/pics/sky.bmp", "/pics", "sky.bmp"},
+                      StartCase{"a file in the root", "/sky.bmp", "/", "sky.bmp"},
+                      StartCase{"a bare file name", "sky.bmp", "", "sky.bmp"},
+                      StartCase{"a relative path", "pics/sky.bmp", "pics", "sky.bmp"},
+                      StartCase{"a final slash names no file", "/a/b/", "/a/b", ""}),
+    NamedByWhat());
 
 // A picture directory with bitmaps in both letter cases and files of other kinds.
 class BitmapDialogTest : public SetupTest

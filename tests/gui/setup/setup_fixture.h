@@ -72,7 +72,7 @@ protected:
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         QCoreApplication::sendPostedEvents();
-        EXPECT_FALSE(dialog->FirstActivation);
+        EXPECT_FALSE(dialog->firstActivation());
         return *dialog;
     }
 

@@ -1,5 +1,6 @@
 #include "setup_fixture.h"
 
+#include "case_name.h"
 #include "saver/TScrn.h"
 #include "system/EventTypes.h"
 #include "widgets/BitButton.h"
@@ -68,6 +69,7 @@ TEST_F(SetupTest, AFreshStartShowsTheDefaultsWithBothBallsRandomizedAndGreyedOut
 }
 
 struct LoadedCase {
+    const char *what;
     const char *ini, *control, *shown;
 };
 
@@ -90,13 +92,18 @@ TEST_P(LoadedValueTest, IsShownClampedIntoTheBoundsItsControlHasWhenFilled)
 INSTANTIATE_TEST_SUITE_P(
     Values, LoadedValueTest,
     ::testing::Values(
-        LoadedCase{"Size1=9", "Size1", "4"}, LoadedCase{"Size2=-3", "Size2", "1"},
-        LoadedCase{"Mass1=0", "Mass1", "1"}, LoadedCase{"Mass2=20000", "Mass2", "9999"},
-        LoadedCase{"VelX1=-50", "xVel1", "-10"}, LoadedCase{"VelY2=11", "yVel2", "10"},
-        LoadedCase{"Gravity=99", "Gravity", "10"}, LoadedCase{"Friction=-1", "Friction", "0"},
+        LoadedCase{"Size1 too high", "Size1=9", "Size1", "4"},
+        LoadedCase{"Size2 too low", "Size2=-3", "Size2", "1"},
+        LoadedCase{"Mass1 too low", "Mass1=0", "Mass1", "1"},
+        LoadedCase{"Mass2 too high", "Mass2=20000", "Mass2", "9999"},
+        LoadedCase{"VelX1 too low", "VelX1=-50", "xVel1", "-10"},
+        LoadedCase{"VelY2 too high", "VelY2=11", "yVel2", "10"},
+        LoadedCase{"Gravity too high", "Gravity=99", "Gravity", "10"},
+        LoadedCase{"Friction too low", "Friction=-1", "Friction", "0"},
         // a size other than 1 sets the position bounds before the positions
-        LoadedCase{"Size1=2\nPosX1=5", "xPos1", "51"},
-        LoadedCase{"Size2=3\nPosY2=479", "yPos2", "405"}));
+        LoadedCase{"PosX1 below the bounds of size 2", "Size1=2\nPosX1=5", "xPos1", "51"},
+        LoadedCase{"PosY2 above the bounds of size 3", "Size2=3\nPosY2=479", "yPos2", "405"}),
+    NamedByWhat());
 
 TEST_F(SetupTest, ALoadedModeAboveTheItemsSelectsTheLastAndBelowThemNoneWhichStoresMinusOne)
 {
@@ -292,6 +299,7 @@ TEST_F(SetupTest, ARefusedWriteReportsTheErrorAndKeepsTheDialogOpen)
 }
 
 struct HintCase {
+    const char *what;
     const char *under;
     bool random2;
     const char *status;
@@ -325,9 +333,13 @@ TEST_P(StatusPanelTest, ShowsTheLongHintOfTheControlUnderThePointer)
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, StatusPanelTest,
-    ::testing::Values(HintCase{"xVel2", false, "Ball #2's horizontal starting velocity..."},
-                      HintCase{"xVel2", true, ""}, HintCase{"Label13", false, ""},
-                      HintCase{"Ball2Box", false, ""},
-                      HintCase{"Mode", false, "Selects the mode of the screen saver..."}));
+    ::testing::Values(HintCase{"an edit shows its hint", "xVel2", false,
+                               "Ball #2's horizontal starting velocity..."},
+                      HintCase{"a greyed out edit shows none", "xVel2", true, ""},
+                      HintCase{"a label without a hint shows none", "Label13", false, ""},
+                      HintCase{"a group box without a hint shows none", "Ball2Box", false, ""},
+                      HintCase{"the mode group shows its hint", "Mode", false,
+                               "Selects the mode of the screen saver..."}),
+    NamedByWhat());
 
 } // namespace

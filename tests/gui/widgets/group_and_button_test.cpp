@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "qt_printers.h"
 #include "widgets/BitButton.h"
 #include "widgets/RadioGroup.h"
@@ -42,7 +43,11 @@ TEST_P(RadioGroupIndexTest, TheSelectedItemIsClampedIntoMinusOneToTheLastItem)
 
 INSTANTIATE_TEST_SUITE_P(Indexes, RadioGroupIndexTest,
                          ::testing::Values(std::pair{-5, -1}, std::pair{-1, -1}, std::pair{0, 0},
-                                           std::pair{3, 3}, std::pair{4, 3}, std::pair{32767, 3}));
+                                           std::pair{3, 3}, std::pair{4, 3}, std::pair{32767, 3}),
+                         [](const auto &info) {
+                             return caseNumber(info.param.first) + "Selects" +
+                                    caseNumber(info.param.second);
+                         });
 
 TEST(RadioGroupTest, OnlyTheSelectedItemIsATabStopAndTheFirstWhenNoneIs)
 {

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "qt_printers.h"
 #include "widgets/HintTracker.h"
 
@@ -19,6 +20,7 @@ namespace
 {
 
 struct Parts {
+    const char *what;
     const char *hint, *shortPart, *longPart;
 };
 
@@ -38,11 +40,15 @@ TEST_P(HintPartsTest, TheFirstBarSplitsShortFromLong)
     EXPECT_EQ(HintTracker::LongHint(hint), QString::fromUtf8(GetParam().longPart));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hints, HintPartsTest,
-                         ::testing::Values(Parts{"tip|long", "tip", "long"},
-                                           Parts{"|long", "", "long"}, Parts{"tip|", "tip", ""},
-                                           Parts{"both", "both", "both"}, Parts{"", "", ""},
-                                           Parts{"a|b|c", "a", "b|c"}));
+INSTANTIATE_TEST_SUITE_P(
+    Hints, HintPartsTest,
+    ::testing::Values(Parts{"short and long", "tip|long", "tip", "long"},
+                      Parts{"long alone", "|long", "", "long"},
+                      Parts{"short alone", "tip|", "tip", ""},
+                      Parts{"without a bar both are the hint", "both", "both", "both"},
+                      Parts{"empty", "", "", ""},
+                      Parts{"later bars are part of the long", "a|b|c", "a", "b|c"}),
+    NamedByWhat());
 
 // A window whose group box holds an edit and a label, each with a hint of its own.
 class HintTrackerTest : public ::testing::Test

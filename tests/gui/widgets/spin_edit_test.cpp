@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "qt_printers.h"
 #include "widgets/SpinEdit.h"
 
@@ -45,6 +46,7 @@ protected:
 };
 
 struct ReadCase {
+    const char *what;
     const char *text;
     int value;
 };
@@ -65,14 +67,20 @@ TEST_P(SpinEditReadTest, ValueIsTheIntegerInTheTextOrTheLowBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SpinEditReadTest,
-                         ::testing::Values(ReadCase{"3", 3}, ReadCase{"", 1}, ReadCase{"-", 1},
-                                           ReadCase{"+", 1}, ReadCase{"+2", 2}, ReadCase{"1.5", 1},
-                                           ReadCase{"x", 1},
+                         ::testing::Values(ReadCase{"a digit", "3", 3}, ReadCase{"empty", "", 1},
+                                           ReadCase{"a lone minus", "-", 1},
+                                           ReadCase{"a lone plus", "+", 1},
+                                           ReadCase{"a plus sign", "+2", 2},
+                                           ReadCase{"a fraction", "1.5", 1},
+                                           ReadCase{"a letter", "x", 1},
                                            // read as typed, not clamped
-                                           ReadCase{"9", 9}, ReadCase{"-7", -7},
-                                           ReadCase{"99999999999", 1}));
+                                           ReadCase{"above the high bound", "9", 9},
+                                           ReadCase{"below the low bound", "-7", -7},
+                                           ReadCase{"beyond an int", "99999999999", 1}),
+                         NamedByWhat());
 
 struct SetCase {
+    const char *what;
     int min, max, value, shown;
 };
 
@@ -93,13 +101,19 @@ TEST_P(SpinEditSetTest, SettingTheValueClampsUnlessTheBoundsAreEqual)
     EXPECT_EQ(edit->text(), QString::number(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, SpinEditSetTest,
-                         ::testing::Values(SetCase{1, 4, 0, 1}, SetCase{1, 4, 5, 4},
-                                           SetCase{1, 4, 3, 3}, SetCase{-10, 10, -11, -10},
-                                           SetCase{5, 5, 100, 100}, SetCase{0, 0, -3, -3},
-                                           // crossed bounds (a tiny screen): low bound first
-                                           SetCase{101, 50, 10, 101}, SetCase{101, 50, 101, 50},
-                                           SetCase{101, 50, 200, 50}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SpinEditSetTest,
+    ::testing::Values(SetCase{"below the bounds", 1, 4, 0, 1},
+                      SetCase{"above the bounds", 1, 4, 5, 4},
+                      SetCase{"within the bounds", 1, 4, 3, 3},
+                      SetCase{"below a negative low bound", -10, 10, -11, -10},
+                      SetCase{"equal bounds keep any value", 5, 5, 100, 100},
+                      SetCase{"equal zero bounds keep any value", 0, 0, -3, -3},
+                      // crossed bounds (a tiny screen): low bound first
+                      SetCase{"crossed bounds below both", 101, 50, 10, 101},
+                      SetCase{"crossed bounds at the low one", 101, 50, 101, 50},
+                      SetCase{"crossed bounds above both", 101, 50, 200, 50}),
+    NamedByWhat());
 
 TEST_F(SpinEditTest, SettingABoundTouchesNeitherTextNorValue)
 {

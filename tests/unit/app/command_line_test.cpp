@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@ namespace
 {
 
 struct LineCase {
+    const char *what;
     std::vector<std::string> args; // argv[1..]
     std::string parameter;
     bool configuration;
@@ -31,19 +34,27 @@ TEST_P(CommandLineTest, FirstParameterChoosesTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLineTest,
-    ::testing::Values(LineCase{{}, "", true}, LineCase{{"/c"}, "/C", true},
-                      LineCase{{"/C"}, "/C", true}, LineCase{{"-c"}, "-C", true},
-                      LineCase{{"c"}, "C", true}, LineCase{{"   "}, "", true},
-                      LineCase{{"  /c  xyz"}, "/C", true},
-                      LineCase{{"", "", "/c", "xyz"}, "/C", true}, LineCase{{"\t/c\n"}, "/C", true},
-                      LineCase{{"/C:1234"}, "/C:1234", false}, LineCase{{"/CX"}, "/CX", false},
-                      LineCase{{"/s"}, "/S", false}, LineCase{{"/p", "1234"}, "/P", false},
-                      // quotes are ordinary characters
-                      LineCase{{"\"/c\""}, "\"/C\"", false},
-                      // only a to z are upper-cased
-                      LineCase{{"\xc3\xa9/c"}, "\xc3\xa9/C", false},
-                      LineCase{{"-root"}, "-ROOT", false}));
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        LineCase{"no argument configures", {}, "", true},
+        LineCase{"slash c configures", {"/c"}, "/C", true},
+        LineCase{"slash capital C configures", {"/C"}, "/C", true},
+        LineCase{"dash c configures", {"-c"}, "-C", true},
+        LineCase{"bare c configures", {"c"}, "C", true},
+        LineCase{"only blanks configure", {"   "}, "", true},
+        LineCase{"the first word counts", {"  /c  xyz"}, "/C", true},
+        LineCase{"empty arguments are skipped", {"", "", "/c", "xyz"}, "/C", true},
+        LineCase{"tab and newline are blanks", {"\t/c\n"}, "/C", true},
+        LineCase{"slash C colon number is no configuration", {"/C:1234"}, "/C:1234", false},
+        LineCase{"slash CX is no configuration", {"/CX"}, "/CX", false},
+        LineCase{"slash s is no configuration", {"/s"}, "/S", false},
+        LineCase{"slash p is no configuration", {"/p", "1234"}, "/P", false},
+        // quotes are ordinary characters
+        LineCase{"quotes are kept", {"\"/c\""}, "\"/C\"", false},
+        // only a to z are upper-cased
+        LineCase{"a non ASCII letter stays", {"\xc3\xa9/c"}, "\xc3\xa9/C", false},
+        LineCase{"dash root is no configuration", {"-root"}, "-ROOT", false}),
+    NamedByWhat());
 
 TEST(CommandLineTest, ParameterIsCutAt255Characters)
 {

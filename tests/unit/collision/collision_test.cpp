@@ -75,7 +75,7 @@ TEST_P(Collision, GivesTheVelocitiesAfterTheStep)
 constexpr long double Near = 1e-7L;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Collision,
+    Encounters, Collision,
     ::testing::Values(
         CollisionCase{"HeadOnEqualMassesExchange",
                       {152, 100, -3, 0},

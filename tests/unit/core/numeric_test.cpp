@@ -4,6 +4,8 @@
 #include "core/SaverSettingsRecord.h"
 #include "core/State.h"
 
+#include "case_name.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -27,14 +29,18 @@ TEST_P(RoundTest, NearestWithTiesToEven)
     EXPECT_EQ(Round(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoundTest,
+INSTANTIATE_TEST_SUITE_P(Reals, RoundTest,
                          ::testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4},
                                            RoundCase{-2.5L, -2}, RoundCase{2.4999L, 2},
                                            RoundCase{0.5L, 0}, RoundCase{1.5L, 2},
                                            RoundCase{-0.5L, 0}, RoundCase{-3.5L, -4},
                                            RoundCase{2.5000001L, 3}, RoundCase{32767.0L, 32767},
                                            // used as a 16-bit value: the low 16 bits
-                                           RoundCase{32768.0L, -32768}, RoundCase{70000.0L, 4464}));
+                                           RoundCase{32768.0L, -32768}, RoundCase{70000.0L, 4464}),
+                         [](const auto &info) {
+                             return caseNumber(info.param.value) + "To" +
+                                    caseNumber(info.param.expected);
+                         });
 
 TEST(RoundTest, NonFiniteAndHugeValuesAreDefined)
 {

@@ -9,6 +9,7 @@
 #include "system/ScreenMetrics.h"
 
 #include "../raster/test_pictures.h"
+#include "case_name.h"
 
 #include <QTime>
 #include <cmath>
@@ -70,6 +71,7 @@ protected:
 };
 
 struct Edge {
+    const char *what;
     long double position, velocity;
     long double afterVelocity, afterPosition;
 };
@@ -96,11 +98,16 @@ TEST_P(EdgeTest, ReflectsBeforeTheMoveOnBothAxes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest,
-                         ::testing::Values(Edge{1, -1, 1, 2}, Edge{2, -1, -1, 1},
-                                           Edge{589, 1, -1, 588}, Edge{588, 1, 1, 589},
-                                           Edge{0.5L, -0.5L, 0.5L, 1},
-                                           Edge{589.25L, 0.75L, -0.75L, 588.5L}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeTest,
+    ::testing::Values(Edge{"a step onto the low edge turns back", 1, -1, 1, 2},
+                      Edge{"a step short of the low edge goes on", 2, -1, -1, 1},
+                      Edge{"a step onto the high edge turns back", 589, 1, -1, 588},
+                      Edge{"a step short of the high edge goes on", 588, 1, 1, 589},
+                      Edge{"a half step onto the low edge turns back", 0.5L, -0.5L, 0.5L, 1},
+                      Edge{"a part step onto the high edge turns back", 589.25L, 0.75L, -0.75L,
+                           588.5L}),
+    NamedByWhat());
 
 TEST_F(FrameTest, ABallBeyondAnEdgeSwingsThere)
 {
@@ -113,6 +120,7 @@ TEST_F(FrameTest, ABallBeyondAnEdgeSwingsThere)
 }
 
 struct Forces {
+    const char *what;
     std::int16_t friction, gravity;
     long double vx, vy;
     long double afterVx, afterVy;
@@ -136,13 +144,17 @@ TEST_P(ForcesTest, FrictionThenGravityAfterTheMove)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ForcesTest,
-    ::testing::Values(Forces{10, 0, 5, 0, 4.995L, 0}, Forces{10, 10, 0, 2, 0, 2.048L},
-                      Forces{0, 0, -3, 4, -3, 4}, Forces{0, 10, 0, 0, 0, 0.05L},
+    FrictionAndGravity, ForcesTest,
+    ::testing::Values(Forces{"friction slows", 10, 0, 5, 0, 4.995L, 0},
+                      Forces{"friction then gravity", 10, 10, 0, 2, 0, 2.048L},
+                      Forces{"neither keeps the velocity", 0, 0, -3, 4, -3, 4},
+                      Forces{"gravity pulls a ball at rest", 0, 10, 0, 0, 0, 0.05L},
                       // each step starts from the stored, rounded value
-                      Forces{3, 7, 0.1L, -0.3L, Real48(0.1L - 0.1L * (3 * 0.0001L)),
+                      Forces{"both forces on fractional speeds", 3, 7, 0.1L, -0.3L,
+                             Real48(0.1L - 0.1L * (3 * 0.0001L)),
                              Real48(Real48(-0.3L - -0.3L * (3 * 0.0001L)) + 7 * 0.005L)},
-                      Forces{0, -10, 0, 0, 0, -0.05L}));
+                      Forces{"negative gravity lifts", 0, -10, 0, 0, 0, -0.05L}),
+    NamedByWhat());
 
 TEST_F(FrameTest, ABallAtRestStaysUnlessGravityPullsIt)
 {
@@ -156,6 +168,7 @@ TEST_F(FrameTest, ABallAtRestStaysUnlessGravityPullsIt)
 }
 
 struct Checkers {
+    const char *what;
     QTime time;
     int picture;
 };
@@ -182,12 +195,14 @@ TEST_P(CheckersTest, DrawsOneSquareOfThePictureOfTheTimeOfDay)
     EXPECT_EQ(Screen().copy(square), picture.copy(square));
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, CheckersTest,
-                         ::testing::Values(Checkers{QTime(12, 0, 3), 1},
-                                           Checkers{QTime(12, 0, 7), 2},
-                                           Checkers{QTime(12, 0, 16), 1},
-                                           Checkers{QTime(0, 0, 14, 999), 2},
-                                           Checkers{QTime(23, 59, 59, 999), 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, CheckersTest,
+    ::testing::Values(Checkers{"before half way in an even period", QTime(12, 0, 3), 1},
+                      Checkers{"past half way in an even period", QTime(12, 0, 7), 2},
+                      Checkers{"past half way in an odd period", QTime(12, 0, 16), 1},
+                      Checkers{"just before half way in an odd period", QTime(0, 0, 14, 999), 2},
+                      Checkers{"the last moment of the day", QTime(23, 59, 59, 999), 1}),
+    NamedByWhat());
 
 TEST_F(FrameTest, CheckersFillTheGridAndNeverTheRowsBelowIt)
 {

@@ -1,5 +1,6 @@
 #include "profile/ProfileText.h"
 
+#include "case_name.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_P(ProfileRead, FollowsTheOldTextRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileRead,
+    Texts, ProfileRead,
     ::testing::Values(
         ReadCase{"plain", "[S]\nk=v\n", "S", "k", "v"},
         ReadCase{"names ignore case", "[Screen Saver.X]\nSIZE1=3\n", "screen saver.x", "Size1",
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NUL ends the value", "[S]\nk=ab\0cd\n"s, "S", "k", "ab"},
         ReadCase{"NUL elsewhere in the file", "\0\0garbage\n[S]\nk=v\n"s, "S", "k", "v"},
         ReadCase{"section name with brackets", "[a]b]\nk=v\n", "a]b", "k", "v"}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    NamedByWhat());
 
 TEST(ProfileRead, CutsLongValuesTo255BytesOnACharacterBoundary)
 {
@@ -107,7 +108,7 @@ TEST_P(ProfileWrite, ChangesOneLineAndKeepsEveryOtherByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileWrite,
+    Edits, ProfileWrite,
     ::testing::Values(
         WriteCase{"new file", "", "S", "k", "v", "[S]\nk=v\n"},
         WriteCase{"existing key, its line ending kept", "[S]\r\n  K = old \r\nm=1\r\n", "S", "k",
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"inner quotes need none", "", "S", "k", "a \"b\" c", "[S]\nk=a \"b\" c\n"},
         WriteCase{"byte order mark kept", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2",
                   "\xEF\xBB\xBF[S]\nk=2\n"}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    NamedByWhat());
 
 TEST(ProfileWrite, RefusesWhatCannotBeOneLine)
 {

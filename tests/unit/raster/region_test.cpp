@@ -1,5 +1,7 @@
 #include "raster/Region.h"
 
+#include "case_name.h"
+
 #include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -61,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Rects, EllipseTest,
                                            Rect{3, 5, 203, 205}, Rect{-7, 3, 10, 9},
                                            Rect{0, 0, 1, 1}, Rect{0, 0, 2, 2}, Rect{0, 0, 1, 9},
                                            Rect{10, 10, 40, 11}, Rect{-120, -80, -20, 20},
-                                           Rect{32700, 32700, 32767, 32767}));
+                                           Rect{32700, 32700, 32767, 32767}),
+                         [](const auto &info) {
+                             const Rect c = info.param;
+                             return "From" + caseNumber(c.l) + "_" + caseNumber(c.t) + "To" +
+                                    caseNumber(c.r) + "_" + caseNumber(c.b);
+                         });
 
 TEST(RegionTest, SmallDiscIsTheKnownShape)
 {

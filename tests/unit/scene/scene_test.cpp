@@ -6,6 +6,8 @@
 #include "settings/Settings.h"
 #include "system/ScreenMetrics.h"
 
+#include "case_name.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -167,6 +169,7 @@ TEST_F(SceneTest, RandomStartsKeepTheirHalvesOnA640x480Screen)
 }
 
 struct Fixed {
+    const char *what;
     std::int16_t size, mass, posX, posY, velX, velY;
     long double diameter, x, y;
 };
@@ -199,12 +202,14 @@ TEST_P(FixedStartTest, TakesTheSettingsWithTheCentreAsPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, FixedStartTest,
-    ::testing::Values(Fixed{2, 8, 51, 51, 0, 0, 100, 1, 1},
-                      Fixed{1, 1, 500, 325, -5, -4, 50, 475, 300},
-                      Fixed{3, 5, 100, 100, 1, 1, 150, 25, 25},
-                      // beyond the dialog's ranges, taken as they are
-                      Fixed{0, 0, -30000, 30000, 30000, -30000, 0, -30000, 30000},
-                      Fixed{30000, -1, 0, 0, 0, 0, 1500000, -750000, -750000}));
+    ::testing::Values(
+        Fixed{"ball 1's defaults", 2, 8, 51, 51, 0, 0, 100, 1, 1},
+        Fixed{"ball 2's defaults", 1, 1, 500, 325, -5, -4, 50, 475, 300},
+        Fixed{"size 3 centred at 100", 3, 5, 100, 100, 1, 1, 150, 25, 25},
+        // beyond the dialog's ranges, taken as they are
+        Fixed{"size 0 at the extremes", 0, 0, -30000, 30000, 30000, -30000, 0, -30000, 30000},
+        Fixed{"size 30000 with a negative mass", 30000, -1, 0, 0, 0, 0, 1500000, -750000, -750000}),
+    NamedByWhat());
 
 TEST_F(SceneTest, TilesCoverTheScreenFromTheTopLeft)
 {

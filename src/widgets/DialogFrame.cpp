@@ -1,0 +1,49 @@
+#include "widgets/DialogFrame.h"
+
+#include "system/WindowHints.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+namespace caromba
+{
+
+namespace
+{
+// Qt writes its own frame hints whenever it creates the native window; ours replace them
+// on every show, before the window is mapped.
+class DialogFrameHints : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            RequestDialogFrame(*static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+} // namespace
+
+void MakeDialogFrame(QDialog &dialog, QSize clientSize)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setFixedSize(clientSize);
+    dialog.installEventFilter(new DialogFrameHints(&dialog));
+
+    // The client area itself is placed: Qt then asks the window manager to keep it where it
+    // is and to put the frame, of whatever size, around it. A dialog larger than the screen
+    // keeps its top left corner on the screen.
+    const QRect screen = dialog.screen()->geometry();
+    QRect client = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, clientSize, screen);
+    client.moveTo(std::max(client.x(), screen.x()), std::max(client.y(), screen.y()));
+    dialog.setGeometry(client);
+}
+
+} // namespace caromba
