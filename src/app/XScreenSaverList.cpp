@@ -175,9 +175,22 @@ bool runsCaromb(std::string_view entry)
             return false;
         entry = trimmed(entry.substr(close + 1));
     }
-    std::string_view program = entry.substr(0, entry.find_first_of(Blanks));
-    if (const std::size_t slash = program.rfind('/'); slash != std::string_view::npos)
-        program.remove_prefix(slash + 1);
+    // The first shell word, its quotes taken off.
+    std::string program;
+    bool quoted = false;
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (c == '\'')
+            quoted = !quoted;
+        else if (!quoted && c == '\\' && i + 1 < entry.size())
+            program += entry[++i];
+        else if (!quoted && (c == ' ' || c == '\t'))
+            break;
+        else
+            program += c;
+    }
+    if (const std::size_t slash = program.rfind('/'); slash != std::string::npos)
+        program.erase(0, slash + 1);
     return program == "caromb";
 }
 
@@ -250,7 +263,17 @@ std::string carombCommand()
 
 std::string CarombaProgramEntry(std::string_view command)
 {
-    return std::string(Label) + "  " + std::string(command) + " -root";
+    // XScreenSaver runs the entry through the shell: a path with any other character is
+    // quoted, so that it stays one word and runs nothing else.
+    std::string program(command);
+    if (program.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                  "0123456789/._+-") != std::string::npos) {
+        program = "'";
+        for (const char c : command)
+            program += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        program += "'";
+    }
+    return std::string(Label) + "  " + program + " -root";
 }
 
 std::string DefaultsAsPreferences(std::string_view appDefaults)

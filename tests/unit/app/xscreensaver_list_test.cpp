@@ -73,9 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "programs: qix --root \\n\\\n" + Entry + "\n", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(XScreenSaverListTest, APathThatTheShellWouldSplitOrRunIsQuoted)
+{
+    EXPECT_EQ(CarombaProgramEntry("/opt/caromba-1.1/bin/caromb"),
+              "\"Velkins' Caromba\"  /opt/caromba-1.1/bin/caromb -root");
+    EXPECT_EQ(CarombaProgramEntry("/home/me/My Apps/it's;x/caromb"),
+              "\"Velkins' Caromba\"  '/home/me/My Apps/it'\\''s;x/caromb' -root");
+}
+
 TEST(XScreenSaverListTest, AnyEntryOfCarombCountsAsThere)
 {
     for (const char *entry : {"caromb -root", "- \"Velkins' Caromba\" /opt/bin/caromb --root",
+                              "\"Velkins' Caromba\"  '/home/me/My Apps/it'\\''s/caromb' -root",
                               "GL: caromb -root -mode trails", "\"Mine\" caromb"}) {
         const std::string text = std::string("programs: qix --root \\n\\\n ") + entry + " \\n\n";
         const ProgramsEdit edit = WithCarombaProgram(text, "", "caromb");
