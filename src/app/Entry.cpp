@@ -7,12 +7,15 @@
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
 #include "system/Application.h"
+#include "system/DisplayLoss.h"
 #include "system/EndBySignal.h"
 #include "system/EventTypes.h"
+#include "system/HostSizeWatch.h"
 #include "system/HostWindow.h"
 #include "system/InstanceLock.h"
 #include "system/ScreenMetrics.h"
 #include "system/StopSignals.h"
+#include "system/WindowWatch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -20,25 +23,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace caromba
 {
 
 namespace
 {
-bool haveDisplay()
+// Why no window can be shown, or none when one can. An X server named by DISPLAY must
+// answer before Qt is asked, which would abort without one; its connection is handed
+// back for the window watch.
+std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11)
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return std::nullopt;
+    if (const QByteArray display = qgetenv("DISPLAY"); !display.isEmpty()) {
+        x11 = OwnX11Connection::open();
+        if (!x11)
+            return "no X server answers at DISPLAY " + display.toStdString();
+        return std::nullopt;
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && platform.isEmpty())
+        return std::nullopt;
+    return "DISPLAY is not set";
 }
 } // namespace
 
 // The saver run inside a host's window: no lock (the host starts one copy per screen and
-// for its preview), and the window is the host's size, also when that changes. A run that
-// a terminating signal stopped gives that signal back.
-int RunHosted(const HostTarget &target, int &endingSignal)
+// for its preview), and the window is the host's size, also when that changes. A set-up
+// error is shown inside the host's window, where its user looks, and on standard error.
+int RunHosted(const HostTarget &target)
 {
     const std::optional<std::uint32_t> window =
         target.kind == HostTarget::Kind::Root ? HostWindow::RootWindow() : target.window;
@@ -53,23 +70,31 @@ int RunHosted(const HostTarget &target, int &endingSignal)
     Scrn = &scrn;
     scrn.SetHosted(true);
     HostWindow::Embed(scrn, *window);
+    std::unique_ptr<QWidget> notice;
+    App().SetErrorReporter([&notice, window = *window](const QString &text) {
+        std::fprintf(stderr, "caromb: %s\n", text.toLocal8Bit().constData());
+        notice = HostWindow::ShowNotice(window, text);
+    });
     const auto stop = [&scrn] {
         QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
     };
-    StopSignals stopRequests([&stop, &endingSignal](int signal) {
-        if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
-            endingSignal = signal;
-        stop();
-    });
-    HostWindowWatch watch(*window, stop, [&scrn](QSize size) {
+    StopListener stopRequests(stop);
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->watch(*window, stop);
+    HostSizeWatch sizes(*window, [&scrn](QSize size) {
         SetScreenSize(size);
         scrn.Reshape();
     });
-    return App().Run(scrn);
+    const int code = App().Run(scrn);
+    App().SetErrorReporter({});
+    return code;
 }
 
 int CarombMain(int argc, char **argv)
 {
+    // First of all: from here on no stop signal is fatal.
+    StopRequests::InstallSignalHandlers();
+
     const std::string parameter = FirstParameter(argc, argv);
     if (const std::optional<int> done =
             HandleRunOptions(argc, argv, !IsConfigurationRun(parameter)))
@@ -82,8 +107,9 @@ int CarombMain(int argc, char **argv)
         return 2;
     }
 
-    if (!haveDisplay()) {
-        std::fprintf(stderr, "caromb: no display to show a window on (DISPLAY is not set)\n");
+    std::unique_ptr<OwnX11Connection> x11;
+    if (const std::optional<std::string> missing = missingDisplay(x11)) {
+        std::fprintf(stderr, "caromb: no display to show a window on (%s)\n", missing->c_str());
         return host ? 1 : 0;
     }
 
@@ -97,12 +123,17 @@ int CarombMain(int argc, char **argv)
     // No display name: Qt would append it to every caption ("Caromba Setup — Caromba").
     QApplication::setApplicationName(QStringLiteral("caromb"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
+    const DisplayLossIsAStop displayLoss;
+    std::optional<WindowWatch> watch;
+    if (x11)
+        watch.emplace(std::move(x11));
     if (host) {
-        int endingSignal = 0;
-        const int code = RunHosted(*host, endingSignal);
-        // The saver has shut down cleanly; the host sees the signal that asked for it.
-        if (endingSignal)
-            EndBySignal(endingSignal);
+        const int code = RunHosted(*host);
+        // The saver has shut down cleanly; a host that stopped it by a signal sees that
+        // signal, as from its own savers.
+        if (const int signal = StopRequests::LastSignal();
+            signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+            EndBySignal(signal);
         return code;
     }
 
@@ -110,6 +141,9 @@ int CarombMain(int argc, char **argv)
     if (IsConfigurationRun(parameter)) {
         auto setup = std::make_unique<TSetup>();
         Setup = setup.get();
+        // The dialog's window destroyed by another client: the run ends, storing nothing.
+        if (watch)
+            watch->watch(*setup, [] { QCoreApplication::quit(); });
         mainForm = std::move(setup);
     } else {
         auto scrn = std::make_unique<TScrn>();
@@ -119,7 +153,7 @@ int CarombMain(int argc, char **argv)
 
     // A stop request from another program: the running saver window stops as on input;
     // with no saver window running, the program ends without storing anything.
-    StopSignals stopRequests([](int) {
+    StopListener stopRequests([] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *scrn = qobject_cast<TScrn *>(widget); scrn && scrn->isVisible()) {
                 QCoreApplication::postEvent(scrn, new QEvent(MessageEventType(WM_STOPSAVER)));

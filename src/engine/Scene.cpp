@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QString>
+#include <stdexcept>
+#include <string>
 
 namespace caromba
 {
@@ -81,9 +83,9 @@ void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
                        stamp.image().rect());
 }
 
-// Lays the ball's picture side by side over a screen-sized bitmap, columns outer and rows
-// inner, into the ball's picture holder; the notice picture where the file cannot be
-// opened. A file that opens but cannot be read ends the set-up with its error.
+// Lays the ball's picture side by side over a screen-sized bitmap, into the ball's picture
+// holder; the notice picture where the file cannot be opened. A file that opens but
+// cannot be read ends the set-up with its error.
 void BuildBackdrop(int ball, const BallBackdrop &backdrop)
 {
     Bitmap &holder = Scrn->ImagePicture(ball);
@@ -96,16 +98,26 @@ void BuildBackdrop(int ball, const BallBackdrop &backdrop)
         return;
     }
     holder = b;
-    const int tw = holder.width(), th = holder.height();
-    const QRect s(0, 0, tw, th);
     b.setSize(ScreenWidth, ScreenHeight);
-    for (int a = 0; a <= (ScreenWidth - 1) / tw; ++a)
-        for (int row = 0; row <= (ScreenHeight - 1) / th; ++row)
-            b.copyRect(QPoint(a * tw, row * th), holder, s);
+    // The same pixels as copying the tile to each place in turn, in the time of one copy
+    // of the screen rather than one copy per tile.
+    b.tileWith(holder);
     holder = b;
 }
 
 } // namespace
+
+void CheckFieldSize(QSize field)
+{
+    if (field.width() <= MaxFieldSide && field.height() <= MaxFieldSide &&
+        std::int64_t(field.width()) * field.height() <= MaxBitmapPixels)
+        return;
+    throw std::runtime_error("The saver's field of " + std::to_string(field.width()) + " x " +
+                             std::to_string(field.height()) +
+                             " pixels is too large for its pictures, which hold at most " +
+                             std::to_string(MaxBitmapPixels) + " pixels and " +
+                             std::to_string(MaxFieldSide) + " a side");
+}
 
 void InitScene()
 {

@@ -35,6 +35,11 @@ void Bitmap::copyRect(QPoint to, const Bitmap &source, const QRect &from)
     CopyRect(image_, to, source.image_, from);
 }
 
+void Bitmap::tileWith(const Bitmap &tile)
+{
+    TileImage(image_, tile.image_);
+}
+
 void Bitmap::drawText(QPoint at, const QString &text, const QFont &font, QRgb colour,
                       QRgb background)
 {

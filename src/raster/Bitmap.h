@@ -27,6 +27,9 @@ public:
     void fillRect(const QRect &rect, QRgb colour);
     // Copies the rectangle from of source to the rectangle of the same size at to.
     void copyRect(QPoint to, const Bitmap &source, const QRect &from);
+    // Covers the bitmap with copies of tile side by side from the top-left corner, in
+    // about the time of one copy of the bitmap.
+    void tileWith(const Bitmap &tile);
     // The text's top-left corner at the point, on an opaque background of its height.
     void drawText(QPoint at, const QString &text, const QFont &font, QRgb colour, QRgb background);
 

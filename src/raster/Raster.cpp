@@ -81,4 +81,29 @@ void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from
                     std::size_t(dst.width()) * sizeof(QRgb));
 }
 
+void TileImage(QImage &target, const QImage &tile)
+{
+    const int width = target.width(), height = target.height();
+    if (tile.isNull() || width == 0 || height == 0)
+        return;
+    const int bandHeight = std::min(tile.height(), height);
+    const int first = std::min(tile.width(), width);
+    const Rows to(target), from(tile);
+    for (int y = 0; y < bandHeight; ++y) {
+        QRgb *row = to.at(0, y);
+        std::memcpy(row, from.at(0, y), std::size_t(first) * sizeof(QRgb));
+        for (int laid = first; laid < width;) {
+            const int more = std::min(laid, width - laid);
+            std::memcpy(row + laid, row, std::size_t(more) * sizeof(QRgb));
+            laid += more;
+        }
+    }
+    for (int laid = bandHeight; laid < height;) {
+        const int more = std::min(laid, height - laid);
+        for (int y = 0; y < more; ++y)
+            std::memcpy(to.at(0, laid + y), to.at(0, y), std::size_t(width) * sizeof(QRgb));
+        laid += more;
+    }
+}
+
 } // namespace caromba

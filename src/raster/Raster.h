@@ -22,6 +22,12 @@ void CopyRegion(QImage &target, const QImage &source, const Region &area, QPoint
 // what lies outside either image is left out.
 void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from);
 
+// Covers target with copies of tile laid side by side from its top-left corner, the last
+// column and row cut off at the right and bottom edges. It costs about one copy of
+// target whatever the tile's size: the first row of tiles is laid and then doubled to
+// the right, and the rows laid so far are doubled downwards.
+void TileImage(QImage &target, const QImage &tile);
+
 // The part of area inside the image's bounds.
 Region ClipToImage(const Region &area, const QImage &image);
 

@@ -7,6 +7,8 @@
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
+#include "system/StopSignals.h"
+#include "system/WindowWatch.h"
 #include "ui_scrn.h"
 #include "widgets/ActivationFallback.h"
 
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdlib>
+#include <optional>
 
 namespace caromba
 {
@@ -47,6 +50,9 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         std::vector<std::vector<QLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
     panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
                          std::vector<std::vector<QLabel *>>{{ui_->Energy}});
+    // Our window destroyed by another client ends the run as a stop does.
+    if (WindowWatch *watch = WindowWatch::instance())
+        watch->watch(*this, [this] { StopSaver(); });
     FormCreate();
 }
 
@@ -133,7 +139,6 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    move(0, 0);
     if (!coverScreenWithScene())
         return;
 
@@ -180,15 +185,21 @@ void TScrn::Reshape()
 
 bool TScrn::coverScreenWithScene()
 {
-    // The field has one pixel per device pixel; Qt places and sizes windows in logical
-    // pixels, which differ on a scaled screen.
-    const QSize screen = ScreenSize();
-    resize(LogicalSize(screen, devicePixelRatioF()));
-    surface_.resize(screen.width(), screen.height());
-    update();
-
     bool ready = false;
     Guarded([&] {
+        // The set-up keeps the event loop from answering; in a saver run a stop cuts it
+        // short at once, as nothing is shown or changed yet that would need putting back.
+        std::optional<StopAtOnce> stopAtOnce;
+        if (!TestMode)
+            stopAtOnce.emplace();
+        const QSize screen = ScreenSize();
+        CheckFieldSize(screen);
+        // The field has one pixel per device pixel; Qt places and sizes windows in logical
+        // pixels, which differ on a scaled screen.
+        move(0, 0);
+        resize(LogicalSize(screen, devicePixelRatioF()));
+        surface_.resize(screen.width(), screen.height());
+        update();
         InitScene();
         ready = true;
     });

@@ -79,14 +79,15 @@ void Application::ShowException(const std::exception &error)
 namespace
 {
 // Ends the application when the main form goes away. Qt's own rule waits for the last
-// visible window, and a host's foreign window counts as one.
+// visible window, and a host's foreign window counts as one; so would a notice shown in
+// it, which is why the loop is ended outright rather than asked to quit.
 class MainFormWatch : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide && !static_cast<QWidget *>(watched)->isVisible())
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
         return false;
     }
 };

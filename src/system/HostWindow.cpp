@@ -2,9 +2,10 @@
 
 #include "system/X11Connection.h"
 
-#include <QCoreApplication>
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -52,83 +53,42 @@ void Embed(QWidget &form, std::uint32_t window)
     form.move(0, 0);
 }
 
+std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
+{
+    const std::optional<QSize> size = SizeOf(window);
+    if (!size)
+        return nullptr;
+    // The server paints the window black on every exposure, at no cost of ours whatever
+    // its size; the root window keeps the desktop's own background.
+    if (xcb_connection_t *c = X11Connection(); c && window != RootWindow()) {
+        const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
+        xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &black);
+        xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+        xcb_flush(c);
+    }
+    constexpr int margin = 12, widest = 640;
+    auto notice = std::make_unique<QLabel>(text);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    notice->setFont(font);
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setMargin(margin);
+    notice->setAutoFillBackground(true);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    notice->setPalette(palette);
+    const int width = std::max(1, std::min(widest, size->width()));
+    const int height = std::max(1, std::min(notice->heightForWidth(width), size->height()));
+    notice->resize(width, height);
+    Embed(*notice, window);
+    notice->move((size->width() - width) / 2, (size->height() - height) / 2);
+    notice->show();
+    notice->raise();
+    return notice;
+}
+
 } // namespace HostWindow
-
-HostWindowWatch::HostWindowWatch(std::uint32_t window, std::function<void()> onGone,
-                                 std::function<void(QSize)> onResized)
-    : window_(window), onGone_(std::move(onGone)), onResized_(std::move(onResized)),
-      size_(HostWindow::SizeOf(window))
-{
-    // The structure notices of the window come to our connection too; the host's own
-    // event mask on its window is its own and stays as it is.
-    if (xcb_connection_t *c = X11Connection()) {
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr);
-        if (attributes) {
-            const std::uint32_t mask =
-                attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            std::free(attributes);
-            xcb_change_window_attributes(c, window_, XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(c);
-        }
-    }
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installNativeEventFilter(this);
-    // A cheap round trip twice a second, for the case that a notice is missed; the host
-    // usually ends us by a signal first.
-    timer_.setInterval(500);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (const std::optional<QSize> size = HostWindow::SizeOf(window_))
-            sizeIs(*size);
-        else
-            gone();
-    });
-    timer_.start();
-}
-
-HostWindowWatch::~HostWindowWatch()
-{
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeNativeEventFilter(this);
-}
-
-bool HostWindowWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
-{
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    switch (event->response_type & 0x7f) {
-    case XCB_CONFIGURE_NOTIFY: {
-        const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
-        if (configure->window == window_)
-            sizeIs(QSize(configure->width, configure->height));
-        break;
-    }
-    case XCB_DESTROY_NOTIFY:
-        if (reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == window_)
-            gone();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-void HostWindowWatch::sizeIs(QSize size)
-{
-    if (size_ == size || !timer_.isActive())
-        return;
-    size_ = size;
-    if (onResized_)
-        onResized_(size);
-}
-
-void HostWindowWatch::gone()
-{
-    if (!timer_.isActive())
-        return;
-    timer_.stop();
-    onGone_();
-}
 
 } // namespace caromba

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
-#include <QObject>
 #include <QSize>
-#include <QTimer>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace caromba
@@ -28,29 +26,11 @@ std::optional<QSize> SizeOf(std::uint32_t window);
 // Makes the form a child of the foreign window, covering it from its top-left corner.
 void Embed(QWidget &form, std::uint32_t window);
 
+// Shows the text in the middle of the foreign window, white on black, where the host's
+// user looks; the rest of the window turns black. The notice stays while the widget
+// lives. It is small whatever the window's size.
+std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text);
+
 } // namespace HostWindow
-
-// Calls back once when the watched window has gone away, and with the new size each time
-// it changes size: at once from the X server's notice, or at the latest from a poll.
-class HostWindowWatch : public QObject, public QAbstractNativeEventFilter
-{
-    Q_OBJECT
-public:
-    HostWindowWatch(std::uint32_t window, std::function<void()> onGone,
-                    std::function<void(QSize)> onResized = {});
-    ~HostWindowWatch() override;
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
-
-private:
-    void sizeIs(QSize size);
-    void gone();
-
-    std::uint32_t window_;
-    std::function<void()> onGone_;
-    std::function<void(QSize)> onResized_;
-    std::optional<QSize> size_;
-    QTimer timer_;
-};
 
 } // namespace caromba

@@ -3,44 +3,121 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace caromba
 {
 
-std::string InstanceLock::defaultDirectory()
+namespace
 {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/')
-        return runtime;
-    // No runtime directory: a private one of ours under /tmp, owned by us and 0700.
-    std::string dir = "/tmp/caromb-" + std::to_string(getuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat st {
-    };
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return dir;
+
+constexpr const char *LockName = "caromb.lock";
+constexpr const char *OwnFolder = "caromb";
+
+struct Directory {
+    FileDescriptor fd;
+    std::string path;
+};
+
+bool ownedByUs(const struct stat &st)
+{
+    return st.st_uid == geteuid();
 }
 
-InstanceLock::Outcome InstanceLock::acquire(const std::optional<std::string> &directory)
+// A directory that the user owns and nobody else may enter: 0700 exactly.
+bool isPrivate(int fd)
 {
-    const std::string dir = directory ? *directory : defaultDirectory();
-    if (dir.empty())
-        return Outcome::Unavailable;
-    const std::string path = dir + "/caromb.lock";
-    FileDescriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd)
-        return Outcome::Unavailable;
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
-    fd_ = std::move(fd);
-    return Outcome::Acquired;
+    struct stat st {
+    };
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && ownedByUs(st) &&
+           (st.st_mode & 0777) == 0700;
+}
+
+// The directory itself, not a link to one; none unless it is private.
+std::optional<Directory> openPrivate(int at, const std::string &name, const std::string &path)
+{
+    FileDescriptor fd(openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || !isPrivate(fd.get()))
+        return std::nullopt;
+    return Directory{std::move(fd), path};
+}
+
+// A cache directory in which only the user can create names (it may be a link, as
+// ~/.cache on another disk often is: what counts is the directory it opens). Made 0700
+// when it is missing.
+std::optional<Directory> privateFolderIn(const std::string &base)
+{
+    if (base.empty() || base.front() != '/')
+        return std::nullopt;
+    mkdir(base.c_str(), 0700);
+    FileDescriptor fd(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {
+    };
+    if (!fd || fstat(fd.get(), &st) != 0 || !ownedByUs(st) || (st.st_mode & 022) != 0)
+        return std::nullopt;
+    mkdirat(fd.get(), OwnFolder, 0700);
+    return openPrivate(fd.get(), OwnFolder, base + "/" + OwnFolder);
+}
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::vector<std::string> cacheDirectories()
+{
+    std::vector<std::string> bases;
+    if (const std::string cache = environment("XDG_CACHE_HOME"); !cache.empty())
+        bases.push_back(cache);
+    if (const std::string home = environment("HOME"); !home.empty())
+        bases.push_back(home + "/.cache");
+    if (const passwd *user = getpwuid(geteuid()); user && user->pw_dir)
+        bases.push_back(std::string(user->pw_dir) + "/.cache");
+    return bases;
+}
+
+// The candidates in order, those that are private.
+std::vector<Directory> lockDirectories()
+{
+    std::vector<Directory> found;
+    if (const std::string runtime = environment("XDG_RUNTIME_DIR"); runtime.starts_with('/')) {
+        if (auto dir = openPrivate(AT_FDCWD, runtime, runtime))
+            found.push_back(std::move(*dir));
+    }
+    for (const std::string &base : cacheDirectories()) {
+        if (auto dir = privateFolderIn(base))
+            found.push_back(std::move(*dir));
+    }
+    return found;
+}
+
+} // namespace
+
+InstanceLock::Outcome InstanceLock::acquire()
+{
+    for (const Directory &dir : lockDirectories()) {
+        // Only we can create names here; a link or a stranger's file is still refused
+        // rather than trusted, and the next place tried.
+        FileDescriptor fd(
+            openat(dir.fd.get(), LockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        struct stat st {
+        };
+        if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ownedByUs(st))
+            continue;
+        directory_ = dir.path;
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
+        fd_ = std::move(fd);
+        return Outcome::Acquired;
+    }
+    return Outcome::Unavailable;
 }
 
 } // namespace caromba

@@ -1,8 +1,13 @@
 #include "system/StopSignals.h"
 
+#include "system/WindowWatch.h"
+
 #include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace caromba
@@ -10,51 +15,97 @@ namespace caromba
 
 namespace
 {
-int pipeFds[2] = {-1, -1};
+// Made once and never closed: a handler may write to it until the process has ended.
+int requestPipe[2] = {-1, -1};
+std::atomic<int> atOnceDepth{0};
+// A request was taken from the pipe: an answer is on its way through the event loop.
+std::atomic<bool> requestTaken{false};
 constexpr int stopSignals[] = {SIGUSR1, SIGTERM, SIGINT, SIGHUP};
+
+bool requestWaiting()
+{
+    pollfd fd{requestPipe[0], POLLIN, 0};
+    return requestPipe[0] >= 0 && poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
+}
+
+std::atomic<int> lastSignal{0};
 
 extern "C" void onStopSignal(int signal)
 {
-    const int saved = errno;
-    const unsigned char code = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = write(pipeFds[1], &code, 1);
-    errno = saved;
+    lastSignal = signal;
+    StopRequests::Post(StopBySignal);
 }
 } // namespace
 
-StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal))
+namespace StopRequests
 {
-    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+
+void InstallSignalHandlers()
+{
+    if (requestPipe[0] >= 0 || pipe2(requestPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        unsigned char code = 0;
-        while (read(pipeFds[0], &code, 1) == 1)
-            onSignal_(code);
-    });
     struct sigaction action {
     };
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
+    for (int s : stopSignals)
+        sigaddset(&action.sa_mask, s);
     action.sa_flags = SA_RESTART;
     for (int s : stopSignals)
         sigaction(s, &action, nullptr);
 }
 
-StopSignals::~StopSignals()
+void Post(StopCause cause) noexcept
 {
-    struct sigaction action {
-    };
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int s : stopSignals)
-        sigaction(s, &action, nullptr);
-    delete notifier_;
-    if (pipeFds[0] >= 0) {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        pipeFds[0] = pipeFds[1] = -1;
-    }
+    const int saved = errno;
+    const auto code = static_cast<unsigned char>(cause);
+    // A full pipe already holds a request; this one adds nothing.
+    [[maybe_unused]] const ssize_t written = write(requestPipe[1], &code, 1);
+    errno = saved;
+    if (atOnceDepth.load() > 0)
+        _exit(0);
+}
+
+int LastSignal() noexcept
+{
+    return lastSignal;
+}
+
+} // namespace StopRequests
+
+StopListener::StopListener(std::function<void()> onSignal) : onSignal_(std::move(onSignal))
+{
+    if (requestPipe[0] < 0)
+        return;
+    notifier_ = new QSocketNotifier(requestPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        unsigned causes = 0;
+        unsigned char code = 0;
+        while (read(requestPipe[0], &code, 1) == 1)
+            causes |= code;
+        if (causes)
+            requestTaken = true;
+        if (causes & StopByWindowLoss) {
+            if (WindowWatch *watch = WindowWatch::instance())
+                watch->deliverLosses();
+        }
+        if (causes & StopBySignal)
+            onSignal_();
+    });
+}
+
+StopAtOnce::StopAtOnce()
+{
+    // Raised before the look at the pipe: a request made in between sees it and ends
+    // the process itself.
+    atOnceDepth.fetch_add(1);
+    if (requestTaken || requestWaiting())
+        _exit(0);
+}
+
+StopAtOnce::~StopAtOnce()
+{
+    atOnceDepth.fetch_sub(1);
 }
 
 } // namespace caromba

@@ -5,23 +5,16 @@ ends by SIGTERM (as the host's own savers do) and when the window goes away."""
 import os
 import signal
 import subprocess
-import sys
 import time
 import unittest
 
 from xcursor import cursor_visible
 from xsession import XTestCase, settings_text, wait_exit, wait_until
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 
 class HostWindowTest(XTestCase):
     def make_window(self, x, y, width, height):
-        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "xwindow.py"), str(x), str(y),
-                                 str(width), str(height)], env=self.x.env, stdin=subprocess.PIPE,
-                                stdout=subprocess.PIPE, text=True)
-        self.x.processes.append(proc)
-        return proc, int(proc.stdout.readline())
+        return self.x.host_window(x, y, width, height)
 
     def coloured_share(self, shot, geometry):
         """The share of pixels in a part of a screenshot that are neither black nor grey."""

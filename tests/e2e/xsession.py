@@ -4,11 +4,13 @@ xdotool, screenshots through ImageMagick, and the real programs started against 
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 CAROMB = os.environ.get("CAROMB", "caromb")
+XWINDOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xwindow.py")
 CAROMB_RENDER = os.environ.get("CAROMB_RENDER", "caromb-render")
 SECTION = "[Screen Saver.Velkins' Caromba]"
 
@@ -36,9 +38,11 @@ class XSession:
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
         read_fd, write_fd = os.pipe()
+        # -noreset: a server that resets when its last client leaves refuses connections
+        # for a moment, and a program started then would find no X server.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -79,6 +83,30 @@ class XSession:
     def run(self, *cmd, check=True):
         return subprocess.run(list(cmd), env=self.env, check=check, capture_output=True,
                               text=True, timeout=60)
+
+    def host_window(self, x, y, width, height):
+        """A plain window of another client, as a host makes for the saver: its process
+        (closing its stdin destroys the window) and the window id."""
+        proc = subprocess.Popen([sys.executable, XWINDOW, str(x), str(y), str(width), str(height)],
+                                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                text=True)
+        self.processes.append(proc)
+        return proc, int(proc.stdout.readline())
+
+    def destroy_window(self, window):
+        """Another client destroys the window, whoever made it."""
+        self.run(sys.executable, XWINDOW, "destroy", str(window))
+
+    def window_of(self, proc, timeout=15):
+        """The id of a visible window of the process, once it shows one."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and proc.poll() is None:
+            found = self.run("xdotool", "search", "--onlyvisible", "--pid", str(proc.pid),
+                             check=False)
+            if found.stdout.split():
+                return int(found.stdout.split()[0])
+            time.sleep(0.05)
+        return None
 
     def xdotool(self, *args):
         return self.run("xdotool", *args)
@@ -133,6 +161,18 @@ def wait_exit(proc, timeout=10):
         return proc.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
         return None
+
+
+def rss_mb(pid):
+    """The resident memory of a running process in MB, or None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) // 1024
+    except FileNotFoundError:
+        pass
+    return None
 
 
 def wait_until(predicate, timeout=10, step=0.1):

@@ -1,6 +1,8 @@
-"""Makes a plain X window, as a host program would, and keeps it until stdin closes.
+"""Makes a plain X window, as a host program would, and keeps it until stdin closes; or
+destroys another client's window, as a hostile or careless client would.
 
     python3 xwindow.py X Y WIDTH HEIGHT   -> prints the window id, then waits
+    python3 xwindow.py destroy ID         -> destroys the window
 """
 
 import ctypes
@@ -9,7 +11,6 @@ import sys
 
 
 def main():
-    x, y, width, height = (int(v) for v in sys.argv[1:5])
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -26,6 +27,12 @@ def main():
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open display")
+    if sys.argv[1] == "destroy":
+        x11.XDestroyWindow(display, int(sys.argv[2], 0))
+        x11.XSync(display, 0)
+        x11.XCloseDisplay(display)
+        return
+    x, y, width, height = (int(v) for v in sys.argv[1:5])
     root = x11.XDefaultRootWindow(display)
     # Black background, a white one-pixel border is not wanted: border 0.
     window = x11.XCreateSimpleWindow(display, root, x, y, width, height, 0, 0, 0)

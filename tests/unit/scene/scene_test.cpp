@@ -350,4 +350,23 @@ TEST_F(SceneTest, SmallAndOddScreensSetUpWithoutFault)
     }
 }
 
+TEST(FieldSizeTest, RefusesFieldsWhoseBackdropsCouldNotBeHeld)
+{
+    const std::pair<QSize, bool> fields[] = {
+        {QSize(8192, 8192), true},    // as many pixels as a picture may have
+        {QSize(32767, 2048), true},   // the longest side
+        {QSize(8193, 8192), false},   // a pixel row too many
+        {QSize(32768, 1), false},     // beyond the 16-bit coordinates
+        {QSize(32767, 32767), false}, // a hostile host window
+    };
+    for (const auto &[field, fits] : fields) {
+        SCOPED_TRACE(testing::Message() << field.width() << "x" << field.height());
+        if (fits) {
+            EXPECT_NO_THROW(CheckFieldSize(field));
+        } else {
+            EXPECT_THROW(CheckFieldSize(field), std::runtime_error);
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,102 @@
+"""Windows that go away or cannot be: the saver's or the dialog's own window destroyed by
+another client or its client killed ends the run with exit code 0; a host window too large
+for the backdrops is refused with a clear error, drawn into that window, in little memory;
+a set-up error in a host's window is drawn into it rather than into a box outside it; and
+a DISPLAY with no X server behind it takes the no-display path instead of aborting."""
+
+import os
+import signal
+import subprocess
+import unittest
+
+from xsession import CAROMB, SECTION, XTestCase, rss_mb, wait_exit, wait_until
+
+FIXTURES = os.path.join(os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..")), "tests", "fixtures", "bmp")
+
+
+class WindowLossTest(XTestCase):
+    def test_the_run_ends_when_its_own_window_goes(self):
+        losses = (("destroyed_by_another_client", lambda w: self.x.destroy_window(w)),
+                  ("its_client_killed", lambda w: self.x.xdotool("windowkill", str(w))))
+        for run in ("/s", "/c"):
+            for name, lose in losses:
+                with self.subTest(run=run, loss=name):
+                    proc = self.x.start(run)
+                    window = self.x.window_of(proc)
+                    self.assertIsNotNone(window)
+                    lose(window)
+                    self.assertEqual(wait_exit(proc, timeout=5), 0)
+                    # The lock went with it: the next saver runs.
+                    after = self.x.start("/s")
+                    self.assertIsNotNone(self.x.window_of(after))
+                    after.send_signal(signal.SIGTERM)
+                    self.assertEqual(wait_exit(after), 0)
+
+
+class HostErrorTest(XTestCase):
+    def children(self, window):
+        """The child windows of a window: (width, height, x, y) each."""
+        out = self.x.run("xwininfo", "-children", "-id", str(window)).stdout
+        found = []
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith("0x") and "x" in line.split()[-2]:
+                geometry = line.split()[-2]  # WxH+X+Y
+                size, x, y = geometry.replace("+", " ").split()
+                width, height = size.split("x")
+                found.append((int(width), int(height), int(x), int(y)))
+        return found
+
+    def test_a_window_too_large_for_the_backdrops_is_refused_in_little_memory(self):
+        host, window = self.x.host_window(0, 0, 32767, 32767)
+        proc = self.x.start("-window-id", str(window))
+        self.assertTrue(wait_until(lambda: len(self.children(window)) >= 2, timeout=15))
+        # The error is shown in the middle of the host's window, in a small notice.
+        width, height, x, y = min(self.children(window), key=lambda c: c[0] * c[1])
+        self.assertLessEqual(abs(x + width // 2 - 32767 // 2), 1)
+        self.assertLessEqual(abs(y + height // 2 - 32767 // 2), 1)
+        self.assertLess(rss_mb(proc.pid), 300)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(wait_exit(proc, timeout=5), -signal.SIGTERM)
+        error = proc.stderr.read().decode()
+        self.assertIn("32767 x 32767 pixels is too large", error)
+
+    def test_a_set_up_error_is_drawn_into_the_host_window(self):
+        self.x.write_config(f"{SECTION}\nBMP1={os.path.join(FIXTURES, 'notabitmap.bmp')}\n")
+        _, window = self.x.host_window(0, 0, 480, 360)
+        before = self.x.screenshot()
+        proc = self.x.start("-window-id", str(window))
+        self.assertTrue(wait_until(lambda: self.x.mean(self.x.screenshot(),
+                                                       "480x100+0+130") > 0.02, timeout=15))
+        shot = self.x.screenshot()
+        # White text in the middle, black around it, nothing outside the window.
+        self.assertEqual(self.x.pixel(shot, 5, 5), (0, 0, 0))
+        self.assertEqual(self.x.pixel(shot, 474, 354), (0, 0, 0))
+        self.assertGreater(self.x.mean(shot, "300x60+90+150"), 0.03)
+        self.assertEqual(self.x.mean(shot, "480x20+0+0"), 0.0)
+        for geometry in ("544x768+480+0", "1024x408+0+360"):
+            diff = self.x.run("compare", "-metric", "AE", "-crop", geometry, before, shot,
+                              "null:", check=False).stderr
+            self.assertEqual(float(diff.split()[0]), 0.0, geometry)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(wait_exit(proc, timeout=5), -signal.SIGTERM)
+        self.assertIn("notabitmap.bmp", proc.stderr.read().decode())
+
+
+class NoServerTest(unittest.TestCase):
+    def test_a_display_without_a_server_takes_the_no_display_path(self):
+        number = next(n for n in range(99, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        env = dict(os.environ, DISPLAY=f":{number}")
+        env.pop("QT_QPA_PLATFORM", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("XSCREENSAVER_WINDOW", None)
+        for args, code in ((("/s",), 0), (("/c",), 0), (("-window-id", "5"), 1)):
+            with self.subTest(args=args):
+                done = subprocess.run([CAROMB, *args], env=env, capture_output=True, timeout=30)
+                self.assertEqual(done.returncode, code)
+                self.assertIn(b"no display", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
