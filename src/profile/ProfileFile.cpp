@@ -8,6 +8,8 @@
 #include "profile/ProfileText.h"
 
 #include <fcntl.h>
+#include <optional>
+#include <span>
 
 namespace caromba
 {
@@ -15,16 +17,33 @@ namespace caromba
 namespace
 {
 
+// The text with every entry set in section, or nothing when one cannot be stored.
+std::optional<std::string> WithProfileValues(std::string text, std::string_view section,
+                                             std::span<const ProfileEntry> entries)
+{
+    for (const ProfileEntry &entry : entries) {
+        std::optional<std::string> next = WithProfileValue(text, section, entry.key, entry.value);
+        if (!next)
+            return std::nullopt;
+        text = std::move(*next);
+    }
+    return text;
+}
+
 bool WriteLocked(const ProfileLock &lock, const std::string &target, std::string_view section,
-                 std::string_view key, std::string_view value)
+                 std::span<const ProfileEntry> entries)
 {
     const std::optional<std::string> content = ReadProfileContent(lock.fd());
     if (!content)
         return false;
-    const std::optional<std::string> updated = WithProfileValue(*content, section, key, value);
+    const std::optional<std::string> updated = WithProfileValues(*content, section, entries);
     if (!updated)
         return false;
-    return *updated == *content || ReplaceProfileFile(target, *updated, lock.mode());
+    if (*updated != *content)
+        return ReplaceProfileFile(target, *updated, lock.mode());
+    // Nothing to replace; what a writer that died left is still cleared away.
+    RemoveStaleProfileTemps(target);
+    return true;
 }
 
 } // namespace
@@ -46,11 +65,10 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
     return value ? std::move(*value) : std::string(fallback);
 }
 
-bool ProfileFile::writeString(std::string_view section, std::string_view key,
-                              std::string_view value)
+bool ProfileFile::writeStrings(std::string_view section, std::span<const ProfileEntry> entries)
 {
     // Refuse what cannot be stored before anything on disk is touched.
-    if (!WithProfileValue({}, section, key, value))
+    if (!WithProfileValues({}, section, entries))
         return false;
     const std::string path = ResolveProfilePath(name_);
     if (path.empty())
@@ -65,10 +83,17 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     ProfileLock lock;
     if (!lock.acquire(*target))
         return false;
-    if (WriteLocked(lock, *target, section, key, value))
+    if (WriteLocked(lock, *target, section, entries))
         return true;
     lock.removeIfCreated();
     return false;
+}
+
+bool ProfileFile::writeString(std::string_view section, std::string_view key,
+                              std::string_view value)
+{
+    const ProfileEntry entry{key, std::string(value)};
+    return writeStrings(section, std::span(&entry, 1));
 }
 
 } // namespace caromba

@@ -12,9 +12,9 @@ namespace caromba
 // two objects) see each other's writes at once.
 //
 // Reading takes no lock: writes replace the file whole, so a reader sees the old file or the
-// new one. A write locks the file, reads it, changes one line (or adds one) and replaces it
-// atomically, keeping every other byte, the permission bits and a symbolic link. A bare name
-// is created on first write, with its directory.
+// new one. A write locks the file, reads it, changes the lines of its keys (or adds them) and
+// replaces it atomically, once for all its keys, keeping every other byte, the permission bits
+// and a symbolic link. A bare name is created on first write, with its directory.
 class ProfileFile final : public ProfileStore
 {
 public:
@@ -22,8 +22,10 @@ public:
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view fallback) const override;
-    bool writeString(std::string_view section, std::string_view key,
-                     std::string_view value) override;
+    bool writeStrings(std::string_view section, std::span<const ProfileEntry> entries) override;
+
+    // The old profile function's write of a single key.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
 
 private:
     std::string name_;

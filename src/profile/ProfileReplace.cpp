@@ -57,25 +57,31 @@ bool Sync(int fd)
     return fsync(fd) == 0 || errno == EINVAL;
 }
 
-void RemoveStaleTemps(const std::string &directory, const std::string &prefix)
+// The start of the names of the temporary files that replace the file at path.
+std::string TempPrefix(const std::string &path)
 {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+    return "." + path.substr(path.rfind('/') + 1) + ".caromb-tmp-";
+}
+
+} // namespace
+
+void RemoveStaleProfileTemps(const std::string &path)
+{
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(ProfileDirectoryOf(path).c_str()));
     if (!dir)
         return;
+    const std::string prefix = TempPrefix(path);
     while (const dirent *entry = readdir(dir.get())) {
         if (std::string_view(entry->d_name).starts_with(prefix))
             unlinkat(dirfd(dir.get()), entry->d_name, 0);
     }
 }
 
-} // namespace
-
 bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode)
 {
+    RemoveStaleProfileTemps(path);
     const std::string directory = ProfileDirectoryOf(path);
-    const std::string base = path.substr(path.rfind('/') + 1);
-    const std::string prefix = "." + base + ".caromb-tmp-";
-    RemoveStaleTemps(directory, prefix);
+    const std::string prefix = TempPrefix(path);
 
     // Opened first, so that nothing can keep the new file from being synced once it is in place.
     const FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -15,4 +15,8 @@ namespace caromba
 // unchanged.
 bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode);
 
+// Removes the temporary files that writers of the file at path left when they died; the
+// caller holds the file's ProfileLock.
+void RemoveStaleProfileTemps(const std::string &path);
+
 } // namespace caromba

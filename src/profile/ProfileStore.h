@@ -1,13 +1,20 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace caromba
 {
 
-// What the settings store needs of a profile file: the two old profile functions, one
-// read and one write of a single key, each going straight to the file.
+// One key of a section and the value it is to get.
+struct ProfileEntry {
+    std::string_view key;
+    std::string value;
+};
+
+// What the settings store needs of a profile file: the old profile functions' read of a
+// single key, going straight to the file, and a write of several keys of one section at once.
 class ProfileStore
 {
 public:
@@ -18,10 +25,9 @@ public:
     virtual std::string readString(std::string_view section, std::string_view key,
                                    std::string_view fallback) const = 0;
 
-    // Stores key=value in section, creating what is absent; false when the write is refused,
-    // and then nothing has changed.
-    virtual bool writeString(std::string_view section, std::string_view key,
-                             std::string_view value) = 0;
+    // Stores every key=value in section, in order, creating what is absent: all of them or,
+    // when one is refused, none (false), so that no one ever reads a mixture of old and new.
+    virtual bool writeStrings(std::string_view section, std::span<const ProfileEntry> entries) = 0;
 };
 
 } // namespace caromba

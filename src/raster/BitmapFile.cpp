@@ -17,6 +17,9 @@ namespace caromba
 namespace
 {
 
+// The widest pixel that Qt's readers produce: 16 bits a channel with alpha.
+constexpr std::int64_t MaxReaderPixelBytes = 8;
+
 [[noreturn]] void CannotOpen(const std::string &fileName, const std::string &why)
 {
     throw BitmapOpenError("Cannot open the picture \"" + fileName + "\": " + why);
@@ -113,11 +116,22 @@ Bitmap LoadBitmapFile(const std::string &fileName)
         CheckWindowsBitmap(fileName, head, info.st_size);
 
     QImageReader reader(&file);
+    // Qt's own limit, 128 MB by default, refused pictures well within our cap; it is set to
+    // what the cap allows at the widest pixels a reader makes, so that the cap decides.
+    reader.setAllocationLimit(static_cast<int>(MaxBitmapPixels * MaxReaderPixelBytes >> 20));
     const QSize size = reader.size();
     if (size.isValid())
         CheckSize(fileName, size.width(), size.height());
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    // A run-length encoded bitmap may end, or skip ahead, before it has drawn every pixel,
+    // and Qt's reader leaves those pixels as the memory happened to be. It reads into a
+    // picture of its own size and format as it is given, so one cleared first leaves them
+    // at colour index 0 (black where there is no palette), the same on every run.
+    QImage image;
+    if (head.startsWith("BM") && size.isValid()) {
+        image = QImage(size, reader.imageFormat());
+        image.fill(0);
+    }
+    if (!reader.read(&image)) {
         if (reader.error() == QImageReader::UnsupportedFormatError)
             CannotRead(fileName, "the file holds no picture in a known format");
         CannotRead(fileName, "the picture is damaged (" + reader.errorString().toStdString() + ")");

@@ -15,7 +15,8 @@ const char *const RenderUsage =
     "  --size WxH         the screen size (default 640x480, at most 16384 a side)\n"
     "  --frames N         frames to run (default 0)\n"
     "  --seed N           seed the random generator with N instead of the time of day\n"
-    "  --out FILE.png     save the screen after the last frame\n"
+    "  --out FILE.png     save the screen after the last frame, in the format that the\n"
+    "                     suffix names (.png, .jpg, .bmp ...; PNG without one)\n"
     "  --trace FILE|-     write the ball state after the set-up and after every frame\n"
     "  --backdrops PREFIX save the two backdrops as PREFIX1.png and PREFIX2.png\n"
     "  --help             show this text\n";

@@ -4,6 +4,9 @@
 #include "core/Random.h"
 #include "core/State.h"
 #include "engine/Engine.h"
+#include "render/OutputFile.h"
+#include "render/PictureFile.h"
+#include "render/RenderError.h"
 #include "render/RenderOptions.h"
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
@@ -16,7 +19,6 @@
 #include <QPixmap>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 namespace caromba
 {
@@ -24,57 +26,30 @@ namespace caromba
 namespace
 {
 
-// A failure of the run itself: reported on standard error, exit status 1.
-class RenderError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The trace file, closed at the end; standard output stays open.
+// The trace, written whole or not at all; standard output as it comes.
 class TraceFile
 {
 public:
-    explicit TraceFile(const std::string &name)
-        : file_(name == "-" ? stdout : std::fopen(name.c_str(), "w")), name_(name)
-    {
-        if (!file_)
-            throw RenderError("cannot write the trace \"" + name + "\"");
-    }
-    TraceFile(const TraceFile &) = delete;
-    TraceFile &operator=(const TraceFile &) = delete;
-    ~TraceFile()
-    {
-        if (file_ && file_ != stdout)
-            std::fclose(file_);
-    }
+    explicit TraceFile(const std::string &name) : file_(name, "trace") {}
 
     // The stored ball state after a frame; 17 digits give every stored value exactly.
     void write(long long frame)
     {
-        std::fprintf(file_, "%lld", frame);
+        char line[400];
+        int length = std::snprintf(line, sizeof line, "%lld", frame);
         for (int i = 1; i <= 2; ++i)
             for (const Real48 *value : {&BallX[i], &BallY[i], &BallVX[i], &BallVY[i]})
-                std::fprintf(file_, " %.17g", static_cast<double>(value->value()));
-        std::fputc('\n', file_);
+                length += std::snprintf(line + length, sizeof line - length, " %.17g",
+                                        static_cast<double>(value->value()));
+        line[length++] = '\n';
+        file_.write(QByteArrayView(line, length));
     }
 
-    void finish()
-    {
-        if (std::fflush(file_) != 0 || std::ferror(file_))
-            throw RenderError("cannot write the trace \"" + name_ + "\"");
-    }
+    void finish() { file_.commit(); }
 
 private:
-    std::FILE *file_;
-    std::string name_;
+    OutputFile file_;
 };
-
-void SavePng(const QImage &image, const std::string &name)
-{
-    if (!image.save(QString::fromStdString(name), "PNG"))
-        throw RenderError("cannot write the picture \"" + name + "\"");
-}
 
 void ApplySettings(const RenderOptions &options)
 {
@@ -92,6 +67,7 @@ void ApplySettings(const RenderOptions &options)
 
 int Render(const RenderOptions &options)
 {
+    const QByteArray outFormat = options.out ? PictureFormatFor(*options.out) : QByteArray();
     ApplySettings(options);
     TestMode = true;
     SetFixedSeed(options.seed);
@@ -114,8 +90,8 @@ int Render(const RenderOptions &options)
     App().SetOnIdle({});
 
     if (options.backdrops) {
-        SavePng(window.ImagePicture(1).image(), *options.backdrops + "1.png");
-        SavePng(window.ImagePicture(2).image(), *options.backdrops + "2.png");
+        SavePicture(window.ImagePicture(1).image(), *options.backdrops + "1.png", "png");
+        SavePicture(window.ImagePicture(2).image(), *options.backdrops + "2.png", "png");
     }
     if (trace)
         trace->write(0);
@@ -128,7 +104,8 @@ int Render(const RenderOptions &options)
     if (trace)
         trace->finish();
     if (options.out)
-        SavePng(window.grab().toImage().convertToFormat(QImage::Format_RGB32), *options.out);
+        SavePicture(window.grab().toImage().convertToFormat(QImage::Format_RGB32), *options.out,
+                    outFormat);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 namespace caromba
 {
@@ -127,10 +128,14 @@ void LoadSettingsFrom(const ProfileStore &profile)
 
 void SaveSettingsTo(ProfileStore &profile, const std::string &fileName)
 {
-    for (const Key &key : Keys) {
-        if (!profile.writeString(Section, key.name, TextOf(key.field)))
-            throw ProfileWriteError(fileName);
-    }
+    // One write of the whole record: a refused key leaves the file as it was, never a record
+    // the user did not choose, part new and part old.
+    std::vector<ProfileEntry> entries;
+    entries.reserve(Keys.size());
+    for (const Key &key : Keys)
+        entries.push_back({key.name, TextOf(key.field)});
+    if (!profile.writeStrings(Section, entries))
+        throw ProfileWriteError(fileName);
 }
 
 void LoadSettings()

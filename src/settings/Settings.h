@@ -13,8 +13,8 @@ class ProfileStore;
 // then this run's command-line overrides win (SettingsOverrides.h).
 void LoadSettings();
 
-// Writes every field of SaverSettings to CONTROL.INI; throws ProfileWriteError when a write
-// is refused, after the keys before it were written.
+// Writes every field of SaverSettings to CONTROL.INI in one replace of the file; throws
+// ProfileWriteError when the write is refused, and the file is then unchanged.
 void SaveSettings();
 
 // Uses this file instead of the user's CONTROL.INI (the headless renderer's --profile),

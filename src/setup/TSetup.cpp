@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -46,12 +47,32 @@ std::int16_t numberOf(const SpinEdit &control)
     return static_cast<std::int16_t>(control.CheckValue(control.Value()));
 }
 
-// Paths are stored as UTF-8 of at most the longest profile value, never cut inside a
-// character.
-std::string pathOf(const QLineEdit &edit)
+// A path as the edit shows it; bytes that are not UTF-8 show as replacement characters.
+QString shownPath(const std::string &path)
 {
-    const QByteArray bytes = edit.text().toUtf8();
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// A path as the file system names it: the stored bytes while the edit still shows them,
+// which need not be UTF-8 and so would not survive the text; else the edit's text in the
+// file system's encoding, at most the longest profile value, never cut inside a character.
+std::string pathOf(const QLineEdit &edit, const std::string &stored)
+{
+    if (edit.text() == shownPath(stored))
+        return stored;
+    const QByteArray bytes = QFile::encodeName(edit.text());
     return std::string(CutUtf8(std::string_view(bytes.constData(), bytes.size()), ProfileValueMax));
+}
+
+// The bounds of a ball's centre for its radius on the screen now.
+struct PositionBounds {
+    int low, highX, highY;
+};
+
+PositionBounds positionBoundsFor(std::int32_t radius)
+{
+    const QSize screen = ScreenSize();
+    return {radius + 1, screen.width() - radius, screen.height() - radius};
 }
 } // namespace
 
@@ -178,8 +199,8 @@ void TSetup::Fill()
     const auto numbers = numberFields();
     const std::span ball = std::span(numbers).first(BallNumbers);
     const std::span fun = std::span(numbers).subspan(BallNumbers);
-    ui_->BMP1->setText(QString::fromStdString(s.BMP1));
-    ui_->BMP2->setText(QString::fromStdString(s.BMP2));
+    ui_->BMP1->setText(shownPath(s.BMP1));
+    ui_->BMP2->setText(shownPath(s.BMP2));
     for (const NumberField &number : ball)
         number.control->setValue(s.*number.field);
     ui_->Random1->setChecked(s.Rand1);
@@ -193,12 +214,24 @@ void TSetup::Fill()
 void TSetup::CopyOut()
 {
     SaverSettingsRecord &s = SaverSettings;
-    s.BMP1 = pathOf(*ui_->BMP1);
-    s.BMP2 = pathOf(*ui_->BMP2);
+    s.BMP1 = pathOf(*ui_->BMP1, s.BMP1);
+    s.BMP2 = pathOf(*ui_->BMP2, s.BMP2);
     s.Rand1 = ui_->Random1->isChecked();
     s.Rand2 = ui_->Random2->isChecked();
     for (const NumberField &number : numberFields())
         s.*number.field = numberOf(*number.control);
+    // The positions follow the size that is stored, not bounds that a size typed beyond its
+    // own bounds gave their controls: the ball starts on the screen.
+    using R = SaverSettingsRecord;
+    for (const auto &[size, xPos, yPos, posX, posY] :
+         {std::tuple{s.Size1, ui_->xPos1, ui_->yPos1, &R::PosX1, &R::PosY1},
+          std::tuple{s.Size2, ui_->xPos2, ui_->yPos2, &R::PosX2, &R::PosY2}}) {
+        const PositionBounds bounds = positionBoundsFor(size * BallSizeStep / 2);
+        s.*posX =
+            static_cast<std::int16_t>(SpinEdit::Clamp(xPos->Value(), bounds.low, bounds.highX));
+        s.*posY =
+            static_cast<std::int16_t>(SpinEdit::Clamp(yPos->Value(), bounds.low, bounds.highY));
+    }
     s.ShowProgress = ui_->Progress->isChecked();
     s.Mode = static_cast<std::int16_t>(ui_->Mode->ItemIndex());
 }
@@ -219,8 +252,8 @@ void TSetup::sizeChanged(const SpinEdit &size, SpinEdit &xPos, SpinEdit &yPos)
     const auto diameter =
         static_cast<std::int32_t>(static_cast<std::int64_t>(size.Value()) * BallSizeStep);
     const std::int32_t radius = diameter / 2;
-    const QSize screen = ScreenSize();
-    setPositionBounds(xPos, yPos, radius + 1, screen.width() - radius, screen.height() - radius);
+    const PositionBounds bounds = positionBoundsFor(radius);
+    setPositionBounds(xPos, yPos, bounds.low, bounds.highX, bounds.highY);
     xPos.setValue(xPos.Value());
     yPos.setValue(yPos.Value());
 }

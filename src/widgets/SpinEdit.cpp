@@ -71,14 +71,15 @@ int SpinEdit::Value() const
 
 int SpinEdit::CheckValue(int value) const
 {
-    // Low bound first, as the old control did: with crossed bounds a value at or above the
-    // low bound ends at the high one.
-    if (maxValue_ == minValue_)
-        return value;
-    if (value < minValue_)
-        return minValue_;
-    if (value > maxValue_)
-        return maxValue_;
+    return maxValue_ == minValue_ ? value : Clamp(value, minValue_, maxValue_);
+}
+
+int SpinEdit::Clamp(int value, int low, int high)
+{
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
     return value;
 }
 

@@ -34,6 +34,10 @@ public:
     // The value brought into the bounds as setting it would bring it.
     int CheckValue(int value) const;
 
+    // The value brought into low..high, the low bound first, as the old control did: with
+    // crossed bounds a value at or above the low bound ends at the high one.
+    static int Clamp(int value, int low, int high);
+
     // At most this many characters can be typed or pasted (0: no limit). Unlike
     // QLineEdit::maxLength it never cuts a text that the program sets.
     int TypedLimit() const { return typedLimit_; }

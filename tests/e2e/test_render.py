@@ -3,7 +3,9 @@ display and writes what they drew. Its pictures are checked pixel by pixel again
 backdrops and trace, its errors against its exit codes, and it never writes settings."""
 
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -11,6 +13,7 @@ import unittest
 from xsession import CAROMB_RENDER, SECTION, gradient_pictures
 
 W, H = 320, 240
+FIXTURES = os.path.join(os.environ.get("CAROMBA_SOURCE_DIR", "."), "tests", "fixtures", "bmp")
 
 
 def pixels(path):
@@ -52,9 +55,30 @@ class RenderTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def render(self, *args):
-        return subprocess.run([CAROMB_RENDER, *args], env=self.env, capture_output=True,
-                              text=True, timeout=120)
+    def render(self, *args, env=None, stdout=subprocess.PIPE, limit_files=None, tool=()):
+        """Runs the renderer; limit_files caps the size of every file it writes."""
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit_files, limit_files))
+        return subprocess.run([*tool, CAROMB_RENDER, *args], env=dict(self.env, **(env or {})),
+                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=300,
+                              preexec_fn=limit if limit_files else None)
+
+    def full_disk(self):
+        """A directory with room for 4 KiB: a tmpfs of its own where one can be mounted, else
+        a cap on the size of the files written, which refuses the same writes. Returns the
+        directory and the cap to pass to render."""
+        folder = os.path.join(self.dir, "full")
+        os.mkdir(folder)
+        try:
+            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4k", "tmpfs", folder],
+                                     capture_output=True).returncode == 0
+        except OSError:
+            mounted = False
+        if mounted:
+            self.addCleanup(subprocess.run, ["umount", folder], check=True)
+            return folder, None
+        return folder, 4096
 
     def render_mode(self, mode, frames):
         out = os.path.join(self.dir, f"mode{mode}.png")
@@ -143,6 +167,75 @@ class RenderTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertIn(broken, done.stderr)
         self.assertEqual(self.render("--help").returncode, 0)
+
+    def test_a_failed_write_is_an_error_and_leaves_no_part_of_a_file(self):
+        full, cap = self.full_disk()
+        # Trails of busy pictures: a screen that no 4 KiB can hold.
+        scene = ["--set", "BMP1=" + os.path.join(FIXTURES, "rgb24.bmp"),
+                 "--set", "BMP2=" + os.path.join(FIXTURES, "p8.bmp"),
+                 "--set", "Mode=1", "--size", "640x480", "--seed", "7", "--frames", "300"]
+        old = os.path.join(full, "old.png")
+        cases = [
+            ("--out onto a full disk", ["--out", os.path.join(full, "shot.png")], None, []),
+            ("--trace onto a full disk", ["--trace", os.path.join(full, "trace.txt")], None, []),
+            ("--out over a picture, the disk full", ["--out", old], None, ["old.png"]),
+            ("--out onto /dev/full", ["--out", "/dev/full"], None, []),
+            ("--trace - into /dev/full", ["--trace", "-"], "/dev/full", []),
+        ]
+        for what, args, into, kept in cases:
+            with self.subTest(what):
+                for name in os.listdir(full):
+                    os.remove(os.path.join(full, name))
+                if kept:
+                    with open(old, "wb") as f:
+                        f.write(b"the old picture")
+                if into:
+                    with open(into, "w") as out:
+                        done = self.render(*scene, *args, stdout=out, limit_files=cap)
+                else:
+                    done = self.render(*scene, *args, limit_files=cap)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn("caromb-render: cannot write the ", done.stderr)
+                self.assertEqual(sorted(os.listdir(full)), kept)
+                if kept:
+                    with open(old, "rb") as f:
+                        self.assertEqual(f.read(), b"the old picture")
+
+    def test_the_out_name_says_the_format(self):
+        magic = {"shot.jpg": b"\xff\xd8\xff", "shot.JPEG": b"\xff\xd8\xff",
+                 "shot.png": b"\x89PNG", "shot.bmp": b"BM", "shot": b"\x89PNG"}
+        for name, start in magic.items():
+            with self.subTest(name):
+                out = os.path.join(self.dir, name)
+                done = self.render("--profile", self.profile, "--out", out)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(len(start)), start)
+        out = os.path.join(self.dir, "shot.txt")
+        done = self.render("--profile", self.profile, "--frames", "5", "--out", out)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("shot.txt", done.stderr)
+        self.assertFalse(os.path.exists(out))
+
+    def test_pixels_that_a_picture_leaves_undrawn_are_the_same_on_every_run(self):
+        """Run-length encoded bitmaps may end or skip ahead before every pixel is drawn;
+        those pixels show colour index 0, never what the memory held: the same whatever
+        the heap was filled with, and without a read of uninitialised memory."""
+        pictures = [os.path.join(FIXTURES, name) for name in ("rle8_ends_early", "rle4_gaps")]
+        args = ["--set", f"BMP1={pictures[0]}.bmp", "--set", f"BMP2={pictures[1]}.bmp",
+                "--size", "39x21"]
+        for fill in ("1", "85", "250"):
+            with self.subTest(heap=fill):
+                prefix = os.path.join(self.dir, f"heap{fill}-")
+                done = self.render(*args, "--backdrops", prefix, env={"MALLOC_PERTURB_": fill})
+                self.assertEqual(done.returncode, 0, done.stderr)
+                for i, picture in enumerate(pictures, 1):
+                    tile = pixels(picture + ".ppm")
+                    backdrop = pixels(f"{prefix}{i}.png")
+                    self.assertEqual(backdrop, [[tile[y % 7][x % 13] for x in range(39)]
+                                                for y in range(21)])
+        done = self.render(*args, tool=["valgrind", "-q", "--error-exitcode=9"])
+        self.assertEqual(done.returncode, 0, done.stderr)
 
     def test_writes_no_settings(self):
         with open(self.profile, "rb") as f:

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolTip>
+#include <cstdint>
+#include <filesystem>
 
 using namespace caromba;
 
@@ -235,6 +237,90 @@ TEST_F(SetupTest, EnterWhileANumberIsTypedStoresItWithinItsBounds)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(SaverSettings.PosX1, 590);
     EXPECT_TRUE(readIni().contains("\nPosX1=590\n"));
+}
+
+// What is stored never rests on a number the dialog then clamped: the positions lie within
+// the bounds of the size that is stored, however the size was typed or loaded.
+struct StoredCase {
+    const char *what;
+    const char *ini;
+    const char *typedInto; // nullptr: nothing typed
+    const char *typed;
+    bool enter; // OK by Enter in the control typed into, else by the mouse
+    int ball;
+    std::int16_t size, posX, posY;
+};
+
+class StoredValueTest : public SetupTest, public ::testing::WithParamInterface<StoredCase>
+{
+};
+
+TEST_P(StoredValueTest, PositionsLieWithinTheBoundsOfTheStoredSize)
+{
+    const StoredCase &c = GetParam();
+    writeIni(QByteArray("[Screen Saver.Velkins' Caromba]\n") + c.ini);
+    open();
+    if (c.typedInto)
+        type(spin(c.typedInto), QString::fromLatin1(c.typed));
+    if (c.enter)
+        QTest::keyClick(&spin(c.typedInto), Qt::Key_Return);
+    else
+        QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    ASSERT_FALSE(dialog->isVisible());
+    const SaverSettingsRecord &s = SaverSettings;
+    EXPECT_EQ(c.ball == 1 ? s.Size1 : s.Size2, c.size);
+    EXPECT_EQ(c.ball == 1 ? s.PosX1 : s.PosX2, c.posX);
+    EXPECT_EQ(c.ball == 1 ? s.PosY1 : s.PosY2, c.posY);
+    const QByteArray n = QByteArray::number(c.ball);
+    EXPECT_TRUE(readIni().contains("\nSize" + n + "=" + QByteArray::number(c.size) + "\n"));
+    EXPECT_TRUE(readIni().contains("\nPosX" + n + "=" + QByteArray::number(c.posX) + "\n"));
+    EXPECT_TRUE(readIni().contains("\nPosY" + n + "=" + QByteArray::number(c.posY) + "\n"));
+}
+
+// On 640x480 a size of 4 keeps the centre in 101..540 x 101..380, a size of 1 in 26..615 x
+// 26..455.
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, StoredValueTest,
+    ::testing::Values(StoredCase{"Size1 typed past its bounds then Enter", "Rand1=0", "Size1",
+                                 "9999", true, 1, 4, 540, 380},
+                      StoredCase{"Size1 typed past its bounds then OK by mouse", "Rand1=0", "Size1",
+                                 "9999", false, 1, 4, 540, 380},
+                      StoredCase{"Size2 typed past its bounds then Enter", "Rand2=0", "Size2", "99",
+                                 true, 2, 4, 540, 380},
+                      StoredCase{"a loaded size of 0 with a far position",
+                                 "Rand1=0\nSize1=0\nPosX1=30000", nullptr, "", false, 1, 1, 615,
+                                 51},
+                      StoredCase{"a loaded size of 1 with positions beyond the screen",
+                                 "Rand2=0\nSize2=1\nPosX2=-40\nPosY2=9000", nullptr, "", false, 2,
+                                 1, 26, 455}),
+    NamedByWhat());
+
+// A path is a file system name, bytes that need not be UTF-8 (a Latin-1 name from an old
+// disk): untouched, it is stored and opened as the bytes it was.
+TEST_F(SetupTest, APathThatIsNotUtf8IsStoredAndOpenedAsItsBytes)
+{
+    const std::string latin1 = QFile::encodeName(home.path()).toStdString() + "/caf\xe9.bmp";
+    const std::string fixture = CAROMBA_FIXTURES "/bmp/rgb24.bmp";
+    std::filesystem::copy_file(fixture, latin1);
+    writeIni(QByteArray("[Screen Saver.Velkins' Caromba]\nBMP1=") + latin1.c_str() +
+             "\nBMP2=" + latin1.c_str() + "\n");
+    open();
+    control<QLineEdit>("BMP2").setText(QStringLiteral("/pics/caf\u00e9.bmp")); // edited
+
+    QRgb shown = 0;
+    whenModal<TScrn>([&](TScrn &scrn) {
+        shown = scrn.ImagePicture(1).image().pixel(0, 0);
+        QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+    });
+    QTest::mouseClick(&control("TestButton"), Qt::LeftButton);
+    EXPECT_EQ(shown, QImage(QString::fromStdString(fixture)).pixel(0, 0)) << "not the picture";
+
+    QTest::mouseClick(&control("OKButton"), Qt::LeftButton);
+    EXPECT_EQ(SaverSettings.BMP1, latin1);
+    const QByteArray stored = readIni();
+    EXPECT_TRUE(stored.contains(QByteArray("\nBMP1=") + latin1.c_str() + "\n"))
+        << stored.toStdString();
+    EXPECT_TRUE(stored.contains("\nBMP2=/pics/caf\xc3\xa9.bmp\n")) << stored.toStdString();
 }
 
 TEST_F(SetupTest, TestRunsTheValuesOnScreenAndCancelLeavesControlIniAsItWas)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,11 @@ namespace
 {
 
 const std::string Fixtures = CAROMBA_FIXTURES "/bmp/";
+
+// Heap memory comes filled with 0x05 (glibc fills it with the perturb byte inverted), a
+// colour index of the fixtures, so that a pixel a decoder leaves as the memory was shows
+// in a colour of the picture instead of passing as index 0.
+const int PerturbedHeap = mallopt(M_PERTURB, 0xFA);
 
 struct Kind {
     const char *file;
@@ -40,16 +46,17 @@ TEST_P(BitmapKindTest, LoadsPixelExact)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BitmapKindTest,
-    ::testing::Values(Kind{"b1.bmp", "p2.ppm"}, Kind{"p4.bmp", "p16.ppm"},
-                      Kind{"p8.bmp", "p16.ppm"}, Kind{"rle4.bmp", "p16.ppm"},
-                      Kind{"rle8.bmp", "p16.ppm"}, Kind{"rgb555.bmp", "rgb5.ppm"},
-                      Kind{"rgb565.bmp", "rgb5.ppm"}, Kind{"rgb24.bmp", "rgb.ppm"},
-                      Kind{"rgb32.bmp", "rgb.ppm"}, Kind{"topdown24.bmp", "rgb.ppm"},
-                      Kind{"os2_24.bmp", "rgb.ppm"}, Kind{"os2_4.bmp", "p16.ppm"},
-                      Kind{"os2v2_24.bmp", "rgb.ppm"}, Kind{"im_v3_24.bmp", "rgb.ppm"},
-                      Kind{"im_v5_24.bmp", "rgb.ppm"}, Kind{"im_os2_24.bmp", "rgb.ppm"},
-                      Kind{"im_os2_4.bmp", "p16.ppm"}, Kind{"im_rle8.bmp", "p16.ppm"},
-                      Kind{"rgb.png", "rgb.ppm"}),
+    ::testing::Values(
+        Kind{"b1.bmp", "p2.ppm"}, Kind{"p4.bmp", "p16.ppm"}, Kind{"p8.bmp", "p16.ppm"},
+        Kind{"rle4.bmp", "p16.ppm"}, Kind{"rle8.bmp", "p16.ppm"}, Kind{"rgb555.bmp", "rgb5.ppm"},
+        Kind{"rgb565.bmp", "rgb5.ppm"}, Kind{"rgb24.bmp", "rgb.ppm"}, Kind{"rgb32.bmp", "rgb.ppm"},
+        Kind{"topdown24.bmp", "rgb.ppm"}, Kind{"os2_24.bmp", "rgb.ppm"},
+        Kind{"os2_4.bmp", "p16.ppm"}, Kind{"os2v2_24.bmp", "rgb.ppm"},
+        Kind{"im_v3_24.bmp", "rgb.ppm"}, Kind{"im_v5_24.bmp", "rgb.ppm"},
+        Kind{"im_os2_24.bmp", "rgb.ppm"}, Kind{"im_os2_4.bmp", "p16.ppm"},
+        Kind{"im_rle8.bmp", "p16.ppm"}, Kind{"rgb.png", "rgb.ppm"},
+        // pixels that the runs leave undrawn are colour index 0
+        Kind{"rle8_ends_early.bmp", "rle8_ends_early.ppm"}, Kind{"rle4_gaps.bmp", "rle4_gaps.ppm"}),
     [](const auto &info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -60,6 +67,50 @@ TEST(BitmapFileTest, JpegLoads)
     const Bitmap bitmap = LoadBitmapFile(Fixtures + "rgb.jpg");
     EXPECT_EQ(bitmap.width(), 13);
     EXPECT_EQ(bitmap.height(), 7);
+}
+
+// Pictures within our cap load whatever Qt's reader would allow by itself; beyond the cap
+// our own error says why. Made here, as they are too big to keep.
+TEST(BitmapFileTest, LargePicturesLoadUpToTheCap)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QSize size;
+        QImage::Format format;
+        const char *type;
+    } pictures[] = {
+        {"photo.jpg", QSize(8000, 6000), QImage::Format_RGB888, "JPEG"},
+        {"scan.png", QSize(5800, 5800), QImage::Format_RGB888, "PNG"},
+        {"beyond.png", QSize(8193, 8192), QImage::Format_Mono, "PNG"},
+    };
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(p.name);
+        const QString path = dir.filePath(QString::fromLatin1(p.name));
+        {
+            QImage picture(p.size, p.format);
+            picture.fill(QColor(200, 100, 40));
+            ASSERT_TRUE(picture.save(path, p.type, 50));
+        }
+        const std::string file = path.toStdString();
+        if (std::int64_t(p.size.width()) * p.size.height() > MaxBitmapPixels) {
+            try {
+                LoadBitmapFile(file);
+                ADD_FAILURE() << "no error";
+            } catch (const BitmapReadError &error) {
+                EXPECT_NE(std::string(error.what()).find("too large (8193 x 8192 pixels)"),
+                          std::string::npos)
+                    << error.what();
+            }
+            continue;
+        }
+        const Bitmap bitmap = LoadBitmapFile(file);
+        ASSERT_EQ(bitmap.image().size(), p.size);
+        const QColor last = bitmap.image().pixelColor(p.size.width() - 1, p.size.height() - 1);
+        EXPECT_NEAR(last.red(), 200, 8);
+        EXPECT_NEAR(last.green(), 100, 8);
+        EXPECT_NEAR(last.blue(), 40, 8);
+    }
 }
 
 struct Broken {

@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace caromba;
@@ -267,50 +272,118 @@ TEST_F(SettingsTest, HandEditedFileLoadsAsTheOldFunctionsReadIt)
         << after;
 }
 
-// Refuses at a chosen key and writes the others to the real file.
-class RefusingProfile : public ProfileStore
+// Records each write and hands it to the real file, or refuses it.
+class RecordingProfile : public ProfileStore
 {
 public:
-    RefusingProfile(ProfileFile &file, std::string refused) : file_(file), refused_(refused) {}
+    RecordingProfile(ProfileFile &file, bool refuse) : file_(file), refuse_(refuse) {}
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view fallback) const override
     {
         return file_.readString(section, key, fallback);
     }
-    bool writeString(std::string_view section, std::string_view key,
-                     std::string_view value) override
+    bool writeStrings(std::string_view section, std::span<const ProfileEntry> entries) override
     {
-        calls.emplace_back(key);
-        return key != refused_ && file_.writeString(section, key, value);
+        std::vector<std::string> keys;
+        for (const ProfileEntry &entry : entries)
+            keys.emplace_back(entry.key);
+        calls.push_back(keys);
+        return !refuse_ && file_.writeStrings(section, entries);
     }
 
-    std::vector<std::string> calls;
+    std::vector<std::vector<std::string>> calls;
 
 private:
     ProfileFile &file_;
-    std::string refused_;
+    bool refuse_;
 };
 
-TEST_F(SettingsTest, RefusedWriteStopsAtThatKey)
+TEST_F(SettingsTest, ASaveIsOneWriteOfTheTwentyKeysInOrder)
 {
-    for (const std::size_t refusedAt : {0u, 2u, 15u, 19u}) {
-        fs::remove(file());
-        ProfileFile real(file());
-        RefusingProfile refusing(real, Keys[refusedAt]);
-        try {
-            SaveSettingsTo(refusing, "CONTROL.INI");
-            ADD_FAILURE() << "no error for " << Keys[refusedAt];
-        } catch (const ProfileWriteError &error) {
-            EXPECT_STREQ(error.what(), "Unable to write to CONTROL.INI");
+    ProfileFile real(file());
+    RecordingProfile recording(real, false);
+    SaveSettingsTo(recording, "CONTROL.INI");
+    EXPECT_EQ(recording.calls, std::vector<std::vector<std::string>>{Keys});
+}
+
+// A save that fails, wherever it fails, leaves every key as it was: the user never finds a
+// record that is part new and part old.
+TEST_F(SettingsTest, RefusedWriteLeavesTheFileUnchanged)
+{
+    const SaverSettingsRecord older{
+        "/pics/a.bmp", "/pics/b.bmp", 2,  8,  51,   51,   0, 0, 1,     1,
+        500,           325,           -5, -4, true, true, 0, 0, false, 0};
+    // BMP1 and Size1 change at the same length, so that they fit where the file may not
+    // grow; Mass2 grows by three bytes.
+    SaverSettingsRecord newer = older;
+    newer.Size1 = 3;
+    newer.Mass2 = 9999;
+    newer.Mode = 2;
+
+    // The file may grow by one byte only, as on a disk that is all but full; the save runs
+    // in a child, since the limit is the process's.
+    const auto saveOnAFullDisk = [this] {
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(fs::file_size(file())) + 1,
+                               static_cast<rlim_t>(fs::file_size(file())) + 1};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                SaveSettings();
+            } catch (const ProfileWriteError &error) {
+                _exit(error.what() == "Unable to write to " + file().string() ? 1 : 2);
+            }
+            _exit(0);
         }
-        EXPECT_EQ(refusing.calls,
-                  std::vector<std::string>(Keys.begin(), Keys.begin() + refusedAt + 1));
-        const std::string content = ReadFile(file());
-        for (std::size_t i = 0; i < Keys.size(); ++i)
-            EXPECT_EQ(FindProfileValue(content, settings_test::Section, Keys[i]).has_value(),
-                      i < refusedAt)
-                << Keys[i] << " with " << Keys[refusedAt] << " refused";
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "0: saved, 2: another message";
+    };
+    const auto saveExpectingTheError = [](const std::function<void()> &save,
+                                          const std::string &message) {
+        try {
+            save();
+            ADD_FAILURE() << "no error";
+        } catch (const ProfileWriteError &error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    };
+    const std::string message = "Unable to write to " + file().string();
+    const struct {
+        const char *what;
+        std::string BMP1, BMP2;
+        std::function<void()> save;
+    } cases[] = {
+        {"a line break pasted into BMP2", "/pics/c.bmp", "/pics/b\nc.bmp",
+         [&] { saveExpectingTheError(SaveSettings, message); }},
+        {"a carriage return in BMP1", "/pics/a\r.bmp", older.BMP2,
+         [&] { saveExpectingTheError(SaveSettings, message); }},
+        {"a full disk", "/pics/c.bmp", older.BMP2, saveOnAFullDisk},
+        {"a store that refuses", "/pics/c.bmp", older.BMP2,
+         [&] {
+             ProfileFile real(file());
+             RecordingProfile refusing(real, true);
+             saveExpectingTheError([&] { SaveSettingsTo(refusing, "CONTROL.INI"); },
+                                   "Unable to write to CONTROL.INI");
+             EXPECT_EQ(refusing.calls.size(), 1u);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file(), Fixture("hand-edited.ini"));
+        SaverSettings = older;
+        SaveSettings();
+        const std::string before = ReadFile(file());
+
+        SaverSettings = newer;
+        SaverSettings.BMP1 = c.BMP1;
+        SaverSettings.BMP2 = c.BMP2;
+        c.save();
+        EXPECT_EQ(ReadFile(file()), before);
+        EXPECT_EQ(profile_test::Leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{});
     }
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+#include <string>
+
+class QFileDevice;
+class QSaveFile;
+
+namespace caromba
+{
+
+// A file that the renderer writes, all of it or nothing. A regular file, or a name not yet
+// taken, is written beside its place and renamed over it only when it is whole and synced,
+// so that a failed write (a full disk) leaves no part of a file and an old file as it was.
+// Standard output ("-") and devices are written in place. Every failure is a RenderError
+// that names the file and says why; one that comes while writing shows at commit.
+class OutputFile
+{
+public:
+    // what names the kind of file in the error: "picture", "trace".
+    OutputFile(const std::string &name, std::string what);
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+    ~OutputFile();
+
+    void write(QByteArrayView data);
+
+    // Puts the file in place; until then, and when it fails, the name shows what it did
+    // before.
+    void commit();
+
+private:
+    void writePending();
+    [[noreturn]] void fail(const QString &why) const;
+
+    std::string name_;
+    std::string what_;
+    std::unique_ptr<QFileDevice> device_;
+    QSaveFile *replacing_ = nullptr; // device_ when the file is replaced whole
+    QByteArray pending_;
+    QString writeError_; // the first write that failed
+};
+
+} // namespace caromba
