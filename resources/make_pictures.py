@@ -2,7 +2,8 @@
 """Draws Caromba's own pictures with nothing but the Python standard library:
 about.bmp (the About box's 128x40 true-colour picture), testglyph.bmp (the Test
 button's two 16x16 glyphs, enabled and disabled, in one 32x16 bitmap of 16 colours)
-and caromb.png (the 64x64 program icon). Run it from anywhere; it writes next to itself."""
+and icons/ (the program icon at the sizes desktops ask for, 16 to 256 pixels, and as a
+scalable drawing; the program's windows use the 64-pixel one). Run it from anywhere; it writes next to itself."""
 
 import math
 import os
@@ -157,26 +158,59 @@ def test_glyph():
     return [a + b for a, b in zip(enabled, disabled)]
 
 
-def icon():
+# The program icon's sizes in pixels, as desktops ask for them, beside its scalable form.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_BALLS = ((23, 40, 18, RED), (43, 22, 16, GOLD))  # on the 64-pixel grid
+
+
+def icon(size=64):
+    """Two lit balls on a rounded black square, drawn at size x size; outside the square
+    the icon is transparent."""
+    k = size / 64.0
+
     def background(x, y):
         return (0, 0, 0)
 
-    balls = [(23, 40, 18, RED, 1.0), (43, 22, 16, GOLD, 1.0)]
-    rgb = render(64, 64, background, balls)
-    # A rounded black square; outside it the icon is transparent.
+    balls = [(cx * k, cy * k, r * k, colour, 1.0) for cx, cy, r, colour in ICON_BALLS]
+    rgb = render(size, size, background, balls)
     rows = []
     for y, row in enumerate(rgb):
         out = []
         for x, (r, g, b) in enumerate(row):
-            qx = max(0.0, abs(x + 0.5 - 32) - 22)
-            qy = max(0.0, abs(y + 0.5 - 32) - 22)
-            inside = max(0.0, min(1.0, 10.5 - math.hypot(qx, qy)))
+            qx = max(0.0, abs(x + 0.5 - 32 * k) - 22 * k)
+            qy = max(0.0, abs(y + 0.5 - 32 * k) - 22 * k)
+            inside = max(0.0, min(1.0, 10.5 * k - math.hypot(qx, qy) + 0.5 * (1 - k)))
             out.append((r, g, b, 255 * inside))
         rows.append(out)
     return rows
 
 
+def icon_svg():
+    """The same icon as a drawing: radial gradients stand for the lit spheres."""
+    def hex_colour(c):
+        return "#%02x%02x%02x" % tuple(round(v) for v in c)
+
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">',
+             "<defs>"]
+    for i, (_, _, _, colour) in enumerate(ICON_BALLS):
+        dark = tuple(c * 0.25 for c in colour)
+        parts.append(f'<radialGradient id="ball{i}" cx="0.3" cy="0.25" r="0.85">'
+                     f'<stop offset="0" stop-color="#ffffff"/>'
+                     f'<stop offset="0.12" stop-color="{hex_colour(colour)}"/>'
+                     f'<stop offset="1" stop-color="{hex_colour(dark)}"/></radialGradient>')
+    parts.append("</defs>")
+    parts.append('<rect x="-0.5" y="-0.5" width="65" height="65" rx="10.5" fill="#000000"/>')
+    for i, (cx, cy, r, _) in enumerate(ICON_BALLS):
+        parts.append(f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="url(#ball{i})"/>')
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
 if __name__ == "__main__":
     write_bmp24(os.path.join(HERE, "about.bmp"), about_picture())
     write_bmp4(os.path.join(HERE, "testglyph.bmp"), VGA, test_glyph())
-    write_png(os.path.join(HERE, "caromb.png"), icon())
+    os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        write_png(os.path.join(HERE, "icons", f"caromb-{size}.png"), icon(size))
+    with open(os.path.join(HERE, "icons", "caromb.svg"), "w") as f:
+        f.write(icon_svg())

@@ -2,12 +2,15 @@
 
 #include "app/CommandLine.h"
 #include "app/HostOptions.h"
+#include "app/RunOptions.h"
 #include "core/State.h"
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
 #include "system/Application.h"
 #include "system/DisplayLoss.h"
+#include "system/EndBySignal.h"
 #include "system/EventTypes.h"
+#include "system/HostSizeWatch.h"
 #include "system/HostWindow.h"
 #include "system/InstanceLock.h"
 #include "system/ScreenMetrics.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,8 +53,8 @@ std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11
 } // namespace
 
 // The saver run inside a host's window: no lock (the host starts one copy per screen and
-// for its preview), and the window is the host's size. A set-up error is shown inside
-// the host's window, where its user looks, and on standard error.
+// for its preview), and the window is the host's size, also when that changes. A set-up
+// error is shown inside the host's window, where its user looks, and on standard error.
 int RunHosted(const HostTarget &target)
 {
     const std::optional<std::uint32_t> window =
@@ -77,6 +81,10 @@ int RunHosted(const HostTarget &target)
     StopListener stopRequests(stop);
     if (WindowWatch *watch = WindowWatch::instance())
         watch->watch(*window, stop);
+    HostSizeWatch sizes(*window, [&scrn](QSize size) {
+        SetScreenSize(size);
+        scrn.Reshape();
+    });
     const int code = App().Run(scrn);
     App().SetErrorReporter({});
     return code;
@@ -88,6 +96,9 @@ int CarombMain(int argc, char **argv)
     StopRequests::InstallSignalHandlers();
 
     const std::string parameter = FirstParameter(argc, argv);
+    if (const std::optional<int> done =
+            HandleRunOptions(argc, argv, !IsConfigurationRun(parameter)))
+        return *done;
     std::optional<HostTarget> host;
     try {
         host = HostTargetOfRun(parameter, argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
@@ -116,8 +127,15 @@ int CarombMain(int argc, char **argv)
     std::optional<WindowWatch> watch;
     if (x11)
         watch.emplace(std::move(x11));
-    if (host)
-        return RunHosted(*host);
+    if (host) {
+        const int code = RunHosted(*host);
+        // The saver has shut down cleanly; a host that stopped it by a signal sees that
+        // signal, as from its own savers.
+        if (const int signal = StopRequests::LastSignal();
+            signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+            EndBySignal(signal);
+        return code;
+    }
 
     std::unique_ptr<QWidget> mainForm;
     if (IsConfigurationRun(parameter)) {

@@ -165,24 +165,7 @@ void TScrn::FormActivate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    bool ready = false;
-    Guarded([&] {
-        // The set-up keeps the event loop from answering; in a saver run a stop cuts it
-        // short at once, as nothing is shown or changed yet that would need putting back.
-        std::optional<StopAtOnce> stopAtOnce;
-        if (!TestMode)
-            stopAtOnce.emplace();
-        const QSize screen = ScreenSize();
-        CheckFieldSize(screen);
-        // The field has one pixel per device pixel; Qt places and sizes windows in logical
-        // pixels, which differ on a scaled screen.
-        move(0, 0);
-        resize(LogicalSize(screen, devicePixelRatioF()));
-        attachSurface(screen);
-        InitScene();
-        ready = true;
-    });
-    if (!ready)
+    if (!coverScreenWithScene())
         return;
 
     LastMouseX = -1;
@@ -213,6 +196,39 @@ void TScrn::FormActivate()
         grabMouse();
         grabKeyboard();
     }
+}
+
+void TScrn::Reshape()
+{
+    if (FirstActivation || !isVisible())
+        return; // the first activation takes the size as it is then
+    App().SetOnIdle({});
+    if (!coverScreenWithScene())
+        return;
+    placePanels();
+    App().SetOnIdle([this](bool &done) { AppIdle(done); });
+}
+
+bool TScrn::coverScreenWithScene()
+{
+    bool ready = false;
+    Guarded([&] {
+        // The set-up keeps the event loop from answering; in a saver run a stop cuts it
+        // short at once, as nothing is shown or changed yet that would need putting back.
+        std::optional<StopAtOnce> stopAtOnce;
+        if (!TestMode)
+            stopAtOnce.emplace();
+        const QSize screen = ScreenSize();
+        CheckFieldSize(screen);
+        // The field has one pixel per device pixel; Qt places and sizes windows in logical
+        // pixels, which differ on a scaled screen.
+        move(0, 0);
+        resize(LogicalSize(screen, devicePixelRatioF()));
+        attachSurface(screen);
+        InitScene();
+        ready = true;
+    });
+    return ready;
 }
 
 // Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the

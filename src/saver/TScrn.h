@@ -55,6 +55,10 @@ public:
     void SetHosted(bool hosted) { hosted_ = hosted; }
     bool Hosted() const { return hosted_; }
 
+    // The host window has a new size (now ScreenSize): the scene starts again on the new
+    // field, as a new run would.
+    void Reshape();
+
     QFrame *Panel1() const;
     QFrame *Panel2() const;
     QFrame *Panel3() const;
@@ -78,6 +82,8 @@ private:
     void attachSurface(QSize size);
     void showChanged();
     void showCaption(ProgressLabel label, const QString &text);
+    // Sizes window and surface to ScreenSize and sets up the scene; false when that failed.
+    bool coverScreenWithScene();
     void placePanels();
 
     std::int16_t LastMouseX = 0;

@@ -5,6 +5,7 @@
 #include "profile/ProfileText.h"
 #include "settings/IntegerText.h"
 #include "settings/ProfileWriteError.h"
+#include "settings/SettingsOverrides.h"
 
 #include <array>
 #include <cstdint>
@@ -141,6 +142,7 @@ void LoadSettings()
 {
     const ProfileFile profile = OpenControlIni();
     LoadSettingsFrom(profile);
+    CurrentSettingsOverrides().applyTo(SaverSettings);
 }
 
 void SaveSettings()

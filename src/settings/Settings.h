@@ -9,7 +9,8 @@ namespace caromba
 
 class ProfileStore;
 
-// Reads every field of SaverSettings from CONTROL.INI, the current values as defaults.
+// Reads every field of SaverSettings from CONTROL.INI, the current values as defaults;
+// then this run's command-line overrides win (SettingsOverrides.h).
 void LoadSettings();
 
 // Writes every field of SaverSettings to CONTROL.INI in one replace of the file; throws

@@ -1,5 +1,7 @@
 #include "setup/OpenDialogStart.h"
 
+#include <QImageReader>
+
 namespace caromba
 {
 
@@ -13,8 +15,12 @@ OpenDialogStart OpenDialogStartFor(const QString &path)
 
 QStringList BitmapFilters()
 {
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toUpper();
+    patterns.removeDuplicates();
     return {QStringLiteral("Bitmaps (*.BMP)"),
-            QStringLiteral("Pictures (*.BMP *.PNG *.JPG *.JPEG)")};
+            QStringLiteral("Pictures (%1)").arg(patterns.join(u' '))};
 }
 
 } // namespace caromba

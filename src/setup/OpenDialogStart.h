@@ -18,8 +18,9 @@ struct OpenDialogStart {
 
 OpenDialogStart OpenDialogStartFor(const QString &path);
 
-// The dialog's filters: "Bitmaps" for *.BMP first, then every picture format the saver
-// reads. The dialog matches them without regard to letter case.
+// The dialog's filters: "Bitmaps" for *.BMP first, then every picture format that Qt's
+// image readers (its plugins included) read, which the saver reads too. The dialog
+// matches them without regard to letter case.
 QStringList BitmapFilters();
 
 } // namespace caromba

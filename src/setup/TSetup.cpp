@@ -7,6 +7,7 @@
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
 #include "setup/OpenDialogStart.h"
+#include "setup/PicturePreview.h"
 #include "setup/TAboutForm.h"
 #include "system/Application.h"
 #include "system/ScreenMetrics.h"
@@ -88,6 +89,7 @@ TSetup::TSetup(QWidget *parent)
     openDialog_->setOption(QFileDialog::DontUseNativeDialog);
     openDialog_->setFileMode(QFileDialog::AnyFile);
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    PicturePreview::attachTo(*openDialog_);
 
     QStringList modes;
     for (std::string_view name : DrawModeNames)

@@ -28,8 +28,11 @@ bool requestWaiting()
     return requestPipe[0] >= 0 && poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
 }
 
-extern "C" void onStopSignal(int)
+std::atomic<int> lastSignal{0};
+
+extern "C" void onStopSignal(int signal)
 {
+    lastSignal = signal;
     StopRequests::Post(StopBySignal);
 }
 } // namespace
@@ -61,6 +64,11 @@ void Post(StopCause cause) noexcept
     errno = saved;
     if (atOnceDepth.load() > 0)
         _exit(0);
+}
+
+int LastSignal() noexcept
+{
+    return lastSignal;
 }
 
 } // namespace StopRequests

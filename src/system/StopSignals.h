@@ -25,6 +25,9 @@ void InstallSignalHandlers();
 // Makes a request; safe in a signal handler and on any thread.
 void Post(StopCause cause) noexcept;
 
+// The stop signal that came last, or 0 when none came.
+int LastSignal() noexcept;
+
 } // namespace StopRequests
 
 // Answers the stop requests on the event loop, between two events: the callbacks of lost

@@ -1,6 +1,6 @@
 """caromb inside a host's window: -window-id and XSCREENSAVER_WINDOW draw into that window
-only, the host keeps input and cursor, and the saver ends on SIGTERM and when the window
-goes away."""
+only, the host keeps input and cursor, the field follows the window's size, and the saver
+ends by SIGTERM (as the host's own savers do) and when the window goes away."""
 
 import os
 import signal
@@ -9,7 +9,7 @@ import time
 import unittest
 
 from xcursor import cursor_visible
-from xsession import XTestCase, wait_exit, wait_until
+from xsession import XTestCase, settings_text, wait_exit, wait_until
 
 
 class HostWindowTest(XTestCase):
@@ -47,7 +47,7 @@ class HostWindowTest(XTestCase):
                 self.assertIsNone(wait_exit(proc, timeout=1.0))
                 self.assertTrue(cursor_visible(self.x.display))
                 proc.send_signal(signal.SIGTERM)
-                self.assertEqual(wait_exit(proc), 0)
+                self.assertEqual(wait_exit(proc), -signal.SIGTERM)
 
     def test_small_previews_and_several_copies_run(self):
         _, small = self.make_window(0, 0, 160, 120)
@@ -70,7 +70,7 @@ class HostWindowTest(XTestCase):
         del shot
         for proc in (env_run, preview_run):
             proc.send_signal(signal.SIGTERM)
-            self.assertEqual(wait_exit(proc), 0)
+            self.assertEqual(wait_exit(proc), -signal.SIGTERM)
 
     def test_root_without_a_host_window_draws_on_the_root_window(self):
         proc = self.x.start("-root")
@@ -78,7 +78,29 @@ class HostWindowTest(XTestCase):
             self.x.screenshot(), "1024x768+0+0") > 0.001, timeout=15))
         self.assertTrue(cursor_visible(self.x.display))
         proc.send_signal(signal.SIGTERM)
-        self.assertEqual(wait_exit(proc), 0)
+        self.assertEqual(wait_exit(proc), -signal.SIGTERM)
+
+    def test_the_field_follows_the_window_when_it_is_resized(self):
+        # Checkers draws squares all over its field, so the field shows wherever it is.
+        self.x.write_config(settings_text({"Mode": 3}))
+        _, window = self.make_window(0, 0, 320, 240)
+        proc = self.x.start("-window-id", str(window))
+        self.assertTrue(wait_until(lambda: self.coloured_share(
+            self.x.screenshot(), "320x240+0+0") > 0.2, timeout=15))
+        for width, height in ((640, 480), (200, 150), (800, 600)):
+            with self.subTest(size=(width, height)):
+                self.x.xdotool("windowsize", str(window), str(width), str(height))
+                # The new field's far corner fills with squares as well.
+                corner = f"{width // 4}x{height // 4}+{width * 3 // 4}+{height * 3 // 4}"
+                self.assertTrue(wait_until(lambda: self.coloured_share(
+                    self.x.screenshot(), corner) > 0.2, timeout=15), corner)
+                self.assertIsNone(proc.poll())
+        # A window that got smaller: the squares stay within it.
+        self.x.xdotool("windowsize", str(window), "200", "150")
+        time.sleep(1)
+        self.assertLess(self.coloured_share(self.x.screenshot(), "600x450+200+150"), 0.01)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(wait_exit(proc), -signal.SIGTERM)
 
     def test_ends_when_the_window_goes_away(self):
         host, window = self.make_window(0, 0, 320, 240)

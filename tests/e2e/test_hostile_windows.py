@@ -58,7 +58,7 @@ class HostErrorTest(XTestCase):
         self.assertLessEqual(abs(y + height // 2 - 32767 // 2), 1)
         self.assertLess(rss_mb(proc.pid), 300)
         proc.send_signal(signal.SIGTERM)
-        self.assertEqual(wait_exit(proc, timeout=5), 0)
+        self.assertEqual(wait_exit(proc, timeout=5), -signal.SIGTERM)
         error = proc.stderr.read().decode()
         self.assertIn("32767 x 32767 pixels is too large", error)
 
@@ -80,7 +80,7 @@ class HostErrorTest(XTestCase):
                               "null:", check=False).stderr
             self.assertEqual(float(diff.split()[0]), 0.0, geometry)
         proc.send_signal(signal.SIGTERM)
-        self.assertEqual(wait_exit(proc, timeout=5), 0)
+        self.assertEqual(wait_exit(proc, timeout=5), -signal.SIGTERM)
         self.assertIn("notabitmap.bmp", proc.stderr.read().decode())
 
 

@@ -2,9 +2,11 @@
 
 #include "case_name.h"
 #include "setup/OpenDialogStart.h"
+#include "setup/PicturePreview.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace caromba;
@@ -98,6 +100,53 @@ TEST_F(BitmapDialogTest, DoubleClickBrowsesFromTheEditsPathForBitmapsOfAnyLetter
     EXPECT_EQ(filters[0], QStringLiteral("Bitmaps (*.BMP)"));
     EXPECT_EQ(bitmaps, (QStringList{"SEA.BMP", "Sun.Bmp", "sky.bmp"}));
     EXPECT_EQ(bmp1.text(), pictures.filePath(QStringLiteral("SEA.BMP")));
+}
+
+TEST_F(BitmapDialogTest, PicturesOfEveryReadableFormatAreOfferedAndPreviewed)
+{
+    // Real pictures in the formats of Qt's own readers and of its plugins, 400 x 200 (Qt
+    // writes no GIF: that one is a fixture).
+    QImage wide(400, 200, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (const char *name : {"photo.webp", "scan.tiff", "wide.png"})
+        ASSERT_TRUE(wide.save(pictures.filePath(QString::fromLatin1(name)))) << name;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CAROMBA_FIXTURES "/pictures/red-400x200.gif"),
+                            pictures.filePath(QStringLiteral("anim.gif"))));
+    open();
+    control<QLineEdit>("BMP1").setText(pictures.filePath(QStringLiteral("sky.bmp")));
+    QStringList filters, pictured, shown;
+    QList<QSize> thumbnails;
+    whenModal<QFileDialog>([&](QFileDialog &dialog) {
+        filters = dialog.nameFilters();
+        dialog.selectNameFilter(filters.value(1));
+        pictured = listed(dialog);
+        auto *preview = dialog.findChild<QLabel *>(QStringLiteral("picturePreview"));
+        ASSERT_NE(preview, nullptr);
+        shown << (preview->isVisible() ? "visible" : "hidden");
+        // Picked in the list, as a user clicks through it.
+        auto *view = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        dialog.selectNameFilter(filters.value(1));
+        listed(dialog);
+        for (const char *name : {"photo.webp", "scan.tiff", "anim.gif", "moon.png", "wide.png"}) {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, root);
+                if (index.data().toString() == QString::fromLatin1(name))
+                    view->setCurrentIndex(index);
+            }
+            thumbnails << preview->pixmap().size();
+        }
+        dialog.reject();
+    });
+    QTest::mouseDClick(&control("BMP1"), Qt::LeftButton);
+    for (const char *pattern : {"*.BMP", "*.PNG", "*.JPG", "*.GIF", "*.WEBP", "*.TIFF", "*.TIF"})
+        EXPECT_TRUE(filters.value(1).contains(QString::fromLatin1(pattern))) << pattern;
+    EXPECT_EQ(pictured, (QStringList{"SEA.BMP", "Sun.Bmp", "anim.gif", "moon.png", "photo.webp",
+                                     "scan.tiff", "sky.bmp", "wide.png"}));
+    EXPECT_EQ(shown, QStringList{"visible"});
+    // Scaled to the preview's side, the proportions kept; nothing for an empty file.
+    const QSize thumbnail(PicturePreview::Side, PicturePreview::Side / 2);
+    EXPECT_EQ(thumbnails, (QList<QSize>{thumbnail, thumbnail, thumbnail, QSize(0, 0), thumbnail}));
 }
 
 TEST_F(BitmapDialogTest, AnEmptyPathStartsInTheWorkingDirectoryAndCancelKeepsTheText)

@@ -51,6 +51,13 @@ const StopCase Cases[] = {
          _exit(4);
      },
      0},
+    {"TheLastSignalIsKnownAfterwards",
+     [] {
+         raise(SIGHUP);
+         raise(SIGTERM);
+         _exit(StopRequests::LastSignal() == SIGTERM ? 3 : 4);
+     },
+     3},
     {"AfterAScopeASignalWaitsForTheLoop",
      [] {
          {

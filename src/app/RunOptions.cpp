@@ -1,0 +1,180 @@
+#include "app/RunOptions.h"
+
+#include "app/XScreenSaverList.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace caromba
+{
+
+const char *const CarombVersion = "Caromba " CAROMBA_VERSION;
+
+const char *const CarombUsage =
+    "Usage: caromb [/c]                   the setup dialog (also with -c, c or nothing)\n"
+    "       caromb /s [OPTION...]         the saver on the whole screen\n"
+    "       caromb -root [OPTION...]      the saver in XSCREENSAVER_WINDOW or the root window\n"
+    "       caromb -window-id ID [OPTION...]  the saver in the window ID, as a preview\n"
+    "       caromb --install-xscreensaver [--only]\n"
+    "                  adds Caromba to the programs: of ~/.xscreensaver; --only also makes\n"
+    "                  it the one saver XScreenSaver shows\n"
+    "The first parameter chooses the run, in any letter case.\n"
+    "\n"
+    "Options of a saver run, for this run only (the settings file stays as it is):\n"
+    "  -bmp1 FILE, -bmp2 FILE   the pictures seen through ball 1 and ball 2\n"
+    "  -mode MODE               normal, trails, spotty or checkers\n"
+    "  -gravity N, -friction N  0 to 10\n"
+    "  -progress, -no-progress  show or hide positions, velocities and energy\n"
+    "Each may also be written with two dashes.  -h, --help: this text; --version.\n"
+    "\n"
+    "Settings: ${XDG_CONFIG_HOME:-~/.config}/caromb/CONTROL.INI, written by the dialog.\n";
+
+namespace
+{
+
+constexpr std::array<std::string_view, 4> ModeNames{"normal", "trails", "spotty", "checkers"};
+constexpr std::size_t MaxPathLength = 255; // what the settings record holds
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::optional<int> integerIn(std::string_view text, int low, int high)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < low ||
+        value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::int16_t modeFrom(const std::string &option, std::string_view text)
+{
+    const std::string name = lower(text);
+    for (std::size_t i = 0; i < ModeNames.size(); ++i) {
+        if (name == ModeNames[i])
+            return static_cast<std::int16_t>(i);
+    }
+    if (const std::optional<int> number = integerIn(text, 0, 3))
+        return static_cast<std::int16_t>(*number);
+    throw RunOptionError(option + " takes normal, trails, spotty or checkers, not \"" +
+                         std::string(text) + "\"");
+}
+
+std::int16_t strengthFrom(const std::string &option, std::string_view text)
+{
+    if (const std::optional<int> number = integerIn(text, 0, 10))
+        return static_cast<std::int16_t>(*number);
+    throw RunOptionError(option + " takes a whole number from 0 to 10, not \"" + std::string(text) +
+                         "\"");
+}
+
+std::string pathFrom(const std::string &option, std::string_view text)
+{
+    if (text.size() > MaxPathLength)
+        throw RunOptionError(option + " takes a path of at most 255 bytes");
+    return std::string(text);
+}
+
+} // namespace
+
+RunOptions ParseRunOptions(int argc, const char *const *argv)
+{
+    RunOptions options;
+    std::optional<RunOptionError> firstError;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with('-') || arg.size() < 2)
+            continue;
+        // One form for both spellings: "--mode=x" and "--mode x" read as "-mode x".
+        std::optional<std::string_view> attached;
+        if (arg.starts_with("--")) {
+            arg.remove_prefix(1);
+            if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+                attached = arg.substr(equals + 1);
+                arg = arg.substr(0, equals);
+            }
+        }
+        const std::string name(arg);
+        const auto value = [&]() -> std::string_view {
+            if (attached)
+                return *attached;
+            if (i + 1 >= argc)
+                throw RunOptionError(name + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (name == "-h" || name == "-help")
+                options.action = RunOptions::Action::Help;
+            else if (name == "-version" && options.action != RunOptions::Action::Help)
+                options.action = RunOptions::Action::Version;
+            else if (name == "-install-xscreensaver" && options.action == RunOptions::Action::Run)
+                options.action = RunOptions::Action::InstallXScreenSaver;
+            else if (name == "-only")
+                options.only = true;
+            else if (name == "-window-id" && !attached)
+                ++i; // a host option; its value is no option of ours
+            else if (name == "-bmp1")
+                options.overrides.BMP1 = pathFrom(name, value());
+            else if (name == "-bmp2")
+                options.overrides.BMP2 = pathFrom(name, value());
+            else if (name == "-mode")
+                options.overrides.Mode = modeFrom(name, value());
+            else if (name == "-gravity")
+                options.overrides.Gravity = strengthFrom(name, value());
+            else if (name == "-friction")
+                options.overrides.Friction = strengthFrom(name, value());
+            else if (name == "-progress")
+                options.overrides.ShowProgress = true;
+            else if (name == "-no-progress")
+                options.overrides.ShowProgress = false;
+        } catch (const RunOptionError &error) {
+            if (!firstError)
+                firstError = error;
+        }
+    }
+    if (firstError && options.action == RunOptions::Action::Run)
+        throw *firstError;
+    return options;
+}
+
+std::optional<int> HandleRunOptions(int argc, const char *const *argv, bool saverRun)
+{
+    RunOptions options;
+    try {
+        options = ParseRunOptions(argc, argv);
+    } catch (const RunOptionError &error) {
+        // The setup dialog takes no options: after its first parameter nothing counts.
+        if (!saverRun)
+            return std::nullopt;
+        std::fprintf(stderr, "caromb: %s (caromb --help lists the options)\n", error.what());
+        return 2;
+    }
+    switch (options.action) {
+    case RunOptions::Action::Help:
+        std::fputs(CarombUsage, stdout);
+        return 0;
+    case RunOptions::Action::Version:
+        std::puts(CarombVersion);
+        return 0;
+    case RunOptions::Action::InstallXScreenSaver:
+        return InstallIntoXScreenSaver(options.only);
+    case RunOptions::Action::Run:
+        break;
+    }
+    if (saverRun)
+        SetSettingsOverrides(options.overrides);
+    return std::nullopt;
+}
+
+} // namespace caromba

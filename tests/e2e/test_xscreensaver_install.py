@@ -1,0 +1,214 @@
+"""Installing into XScreenSaver as the README says, as an ordinary user would: root installs
+(here into private copies of /usr/local and XScreenSaver's config folder), the user adds
+Caromba to ~/.xscreensaver, and xscreensaver-command -activate shows the balls. Then
+xscreensaver-settings shows Caromba's own controls at its usual width, and the command
+line that it writes for changed controls runs as it stands."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+import ocr
+from xsaveruser import SaverUser, run_with_private_folders
+from xsession import XTestCase, wait_exit, wait_until
+
+SOURCE = os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILD = os.environ.get("CAROMBA_BUILD_DIR", "")
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The build the README's first commands make is the one under test.
+BUILD_COMMANDS = ("scripts/setup", "cmake --preset", "cmake --build")
+PRIVATE = False
+
+
+def readme_commands():
+    """The commands of the README's install steps, in order."""
+    with open(os.path.join(SOURCE, "README.md")) as f:
+        text = f.read()
+    section = text[text.index("## Installing it into XScreenSaver"):]
+    section = section[:section.index("\n## ")]
+    return [line.strip() for line in section.splitlines()
+            if line.startswith("       ") and line.strip()]
+
+
+def colour_count(x, shot, colour):
+    """How many pixels of a screenshot have exactly this colour (a hex text like 008080)."""
+    out = x.run("convert", shot, "-format", "%c", "histogram:info:").stdout
+    for line in out.splitlines():
+        if f"#{colour.upper()}" in line.upper():
+            return int(line.split(":")[0])
+    return 0
+
+
+def shows_balls(x, geometry=None):
+    """Ball 1's teal and ball 2's aqua fallback pictures are on the screen (or in a part)."""
+    shot = x.screenshot()
+    if geometry:
+        x.run("convert", shot, "-crop", geometry, "+repage", shot)
+    return colour_count(x, shot, "008080") > 500 and colour_count(x, shot, "00FFFF") > 500
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root to install and to make the test's user")
+@unittest.skipUnless(BUILD, "needs the build tree in CAROMBA_BUILD_DIR")
+class InstallIntoXScreenSaverTest(XTestCase):
+    width = 1920
+    height = 1080
+
+    def setUp(self):
+        if not PRIVATE:
+            self.skipTest("no mount namespace for private system folders")
+        super().setUp()
+        self.user = SaverUser(self.x)
+
+    def tearDown(self):
+        self.user.close()
+        super().tearDown()
+
+    def follow_readme(self, until=None):
+        """Runs the README's commands as written: those with sudo as root, the others as
+        the user, each through the shell; stops before the command `until`."""
+        for command in readme_commands():
+            if command == until:
+                return
+            if command.startswith(BUILD_COMMANDS):
+                continue
+            if command.startswith("sudo "):
+                line = command[len("sudo "):].replace("build/release", BUILD)
+                done = subprocess.run(["/bin/sh", "-c", line], capture_output=True, text=True,
+                                      timeout=300)
+            else:
+                done = self.user.shell(command)
+            self.assertEqual(done.returncode, 0, f"{command}: {done.stdout}{done.stderr}")
+
+    def test_the_readme_steps_as_written_show_the_balls(self):
+        commands = readme_commands()
+        self.assertIn("xscreensaver-command -activate", commands)
+        self.follow_readme(until="xscreensaver-command -activate")
+        self.assertTrue(wait_until(lambda: self.user.command("-version").returncode == 0,
+                                   timeout=20), "the daemon does not answer")
+        with open(os.path.join(self.user.home, ".xscreensaver")) as f:
+            written = f.read()
+        # Made from XScreenSaver's defaults: their savers stay listed, Caromba comes last.
+        self.assertIn("maze --root", written)
+        self.assertRegex(written, r'"Velkins\' Caromba"  caromb -root\s*\\n\n')
+        again = self.user.shell("caromb --install-xscreensaver --only")
+        self.assertEqual(again.returncode, 0, again.stderr)
+        with open(os.path.join(self.user.home, ".xscreensaver")) as f:
+            self.assertEqual(f.read(), written)
+
+        self.follow_readme()
+        self.assertTrue(wait_until(lambda: shows_balls(self.x), timeout=20),
+                        "no balls on the screen")
+        self.assertTrue(self.user.pids("caromb"))
+
+    def settings_windows(self):
+        """The windows of xscreensaver-settings, the main one first."""
+        found = self.x.run("xdotool", "search", "--onlyvisible", "--name", "^XScreenSaver: ",
+                           check=False).stdout.split()
+        return sorted(found, key=int)
+
+    def geometry(self, window):
+        out = self.x.run("xdotool", "getwindowgeometry", "--shell", window).stdout
+        values = dict(line.split("=") for line in out.split())
+        return {key: int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")}
+
+    def open_settings(self):
+        settings = self.user.start(["xscreensaver-settings"])
+        self.assertTrue(wait_until(lambda: len(self.settings_windows()) >= 1, timeout=20))
+        time.sleep(2)  # until the list and the preview have settled
+        return settings
+
+    def caromb_entry(self):
+        with open(os.path.join(self.user.home, ".xscreensaver")) as f:
+            for line in f:
+                if re.search(r"\bcaromb\s+-", line) and not line.startswith("#"):
+                    return line.strip().rstrip("\\").strip().removesuffix("\\n").strip()
+        return None
+
+    def test_xscreensaver_settings_shows_the_controls_and_its_command_runs(self):
+        if not ocr.available():
+            self.skipTest("no tesseract to read the screen")
+        self.follow_readme(until="xscreensaver-command -activate")
+        settings = self.open_settings()
+        main = self.settings_windows()[0]
+        main_width = self.geometry(main)["WIDTH"]
+        shot = self.x.screenshot()
+        seen = ocr.text(self.x, shot)
+        self.assertIn("Velkins' Caromba", seen)
+        self.assertIn("Every setting is in Caromba's own dialog", seen)
+        self.assertTrue(shows_balls(self.x), "the preview pane shows no balls")
+        self.assertTrue(ocr.click_word(self.x, shot, "Settings..."))
+        self.assertTrue(wait_until(lambda: len(self.settings_windows()) >= 2, timeout=10))
+        dialog = self.settings_windows()[-1]
+        self.x.xdotool("windowmove", dialog, str(main_width + 8), "0")
+        time.sleep(1)
+        box = self.geometry(dialog)
+        area = f"{box['WIDTH']}x{box['HEIGHT']}+{box['X']}+{box['Y']}"
+        shot = self.x.screenshot()
+        seen = ocr.text(self.x, shot, area)
+        for label in ("Picture in ball 1", "Picture in ball 2", "Mode as in the dialog",
+                      "Progress as in the dialog", "Gravity", "Friction"):
+            self.assertIn(label, seen)
+        page = os.path.join(os.environ.get("CAROMBA_SHOTS", self.x.home),
+                            "xscreensaver-settings.png")
+        self.x.run("convert", shot, "-crop",
+                   f"{box['X'] + box['WIDTH']}x{self.geometry(main)['HEIGHT']}+0+0", "+repage",
+                   page)
+
+        # Trails from the mode menu, gravity about 3 on its slider, then Save.
+        self.assertTrue(ocr.click_word(self.x, shot, "Mode", area))
+        time.sleep(1)
+        self.assertTrue(ocr.click_word(self.x, self.x.screenshot(), "Trails"))
+        time.sleep(1)
+        words = ocr.words(self.x, self.x.screenshot(), area)
+        gravity_y = next(y for word, _, y in words if word == "Gravity")
+        ends = [(x, y) for word, x, y in words if word in ("None", "Strong") and y > gravity_y]
+        (low, y), (high, _) = sorted(ends, key=lambda end: (end[1], end[0]))[:2]
+        self.x.xdotool("mousemove", str(low + (high - low) * 3 // 10), str(y), "click", "1")
+        time.sleep(1)
+        self.assertTrue(ocr.click_word(self.x, self.x.screenshot(), "Save", area))
+        self.assertTrue(wait_until(lambda: "-mode trails" in (self.caromb_entry() or ""),
+                                   timeout=10), self.caromb_entry())
+        entry = self.caromb_entry()
+        self.assertRegex(entry, r"-gravity [1-9]")
+        # Left at their defaults, the other controls pass nothing.
+        for option in ("-bmp1", "-bmp2", "-progress", "-no-progress", "-friction"):
+            self.assertNotIn(option, entry)
+        settings.terminate()
+        settings.wait(timeout=10)
+
+        # The command line as XScreenSaver runs it: through the shell, in its window.
+        command = re.sub(r'^"[^"]*"\s*', "", entry)
+        host = subprocess.Popen([sys.executable, os.path.join(HERE, "xwindow.py"), "0", "0",
+                                 "640", "480"], env=self.x.env, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, text=True)
+        self.x.processes.append(host)
+        window = host.stdout.readline().strip()
+        self.user.env["XSCREENSAVER_WINDOW"] = window
+        run = self.user.start(["/bin/sh", "-c", "exec " + command])
+        self.assertTrue(wait_until(lambda: shows_balls(self.x, "640x480+0+0"), timeout=15))
+        self.assertIsNone(run.poll())
+        run.send_signal(signal.SIGTERM)
+        self.assertIsNotNone(wait_exit(run))
+        self.assertFalse(os.path.exists(os.path.join(self.user.home, ".config", "caromb",
+                                                     "CONTROL.INI")),
+                         "the options were stored")
+
+        # XScreenSaver's own saver selected instead: the window is as wide.
+        del self.user.env["XSCREENSAVER_WINDOW"]
+        path = os.path.join(self.user.home, ".xscreensaver")
+        with open(path) as f:
+            text = re.sub(r"(?m)^selected:.*$", "selected:\t\t0", f.read())
+        self.user.write(".xscreensaver", text)
+        self.open_settings()
+        self.assertEqual(self.geometry(self.settings_windows()[0])["WIDTH"], main_width)
+        del path
+
+
+if __name__ == "__main__":
+    PRIVATE = run_with_private_folders()
+    unittest.main()

@@ -1,0 +1,132 @@
+"""An unprivileged user of its own for XScreenSaver, which refuses to run as root: a home
+with ~/.xscreensaver and CONTROL.INI, commands run as that user against the test's X
+server, and a private view of the system folders that installing writes to."""
+
+import hashlib
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from xsession import wait_until
+
+CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
+# A user of each test program of each source tree, so that tests running side by side stay
+# apart. Kept after the test: a deleted user's id could go to another's new user while
+# processes of the old one still end.
+USER = "caromba-" + hashlib.sha1(os.path.abspath(sys.argv[0]).encode()).hexdigest()[:12]
+RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
+PRIVATE_FOLDERS = ("/usr/local", "/usr/share/xscreensaver/config")
+
+
+def run_with_private_folders():
+    """Runs this test program again in a mount namespace where PRIVATE_FOLDERS are copies
+    of their own, so that installing there leaves the machine as it is. False when the
+    machine allows no mount namespace; returns only then, in the outer program."""
+    if os.environ.get("CAROMBA_PRIVATE_FOLDERS"):
+        for folder in PRIVATE_FOLDERS:
+            copy = subprocess.run(["mktemp", "-d"], check=True, capture_output=True,
+                                  text=True).stdout.strip()
+            os.chmod(copy, 0o755)
+            if os.path.isdir(folder):
+                subprocess.run(["cp", "-a", folder + "/.", copy], check=True)
+            else:
+                os.makedirs(folder)
+            subprocess.run(["mount", "--bind", copy, folder], check=True)
+        return True
+    if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode != 0:
+        return False
+    env = dict(os.environ, CAROMBA_PRIVATE_FOLDERS="1")
+    os.execvpe("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable,
+                           *sys.argv], env)
+
+
+class SaverUser:
+    def __init__(self, x):
+        try:
+            self.user = pwd.getpwnam(USER)
+        except KeyError:
+            subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/bin/false",
+                            USER], check=True, capture_output=True)
+            self.user = pwd.getpwnam(USER)
+        self.x = x
+        self.stop_processes()
+        self.home = os.path.join(x.home, "user")
+        # XScreenSaver reads its settings from the home of the password entry.
+        subprocess.run(["usermod", "-d", self.home, USER], check=True, capture_output=True)
+        os.makedirs(os.path.join(self.home, ".config", "caromb"))
+        runtime = os.path.join(x.home, "user-runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(x.env, HOME=self.home, USER=USER, LOGNAME=USER,
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_RUNTIME_DIR=runtime,
+                        PATH="/usr/local/bin:/usr/bin:/bin")
+        self.own(runtime)
+        self.daemon = None
+
+    def own(self, *paths):
+        """Gives the paths, and everything in the home, to the user."""
+        for root in (self.home, *paths):
+            for folder, dirs, files in os.walk(root):
+                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                    os.chown(name, self.user.pw_uid, self.user.pw_gid)
+
+    def write(self, relative, text):
+        path = os.path.join(self.home, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        self.own()
+        return path
+
+    def start(self, argv, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        proc = subprocess.Popen([RUNUSER, "-u", USER, "--", *argv], env=self.env, **kwargs)
+        self.x.processes.append(proc)
+        return proc
+
+    def run(self, argv, timeout=60):
+        return subprocess.run([RUNUSER, "-u", USER, "--", *argv], env=self.env,
+                              capture_output=True, text=True, timeout=timeout)
+
+    def shell(self, line, timeout=300):
+        """One command line, as the user types it. Its output goes to a file, not a pipe,
+        so that what it starts in the background does not hold the call up."""
+        with tempfile.TemporaryFile("w+") as out:
+            done = subprocess.run([RUNUSER, "-u", USER, "--", "/bin/sh", "-c", line],
+                                  env=self.env, stdout=out, stderr=subprocess.STDOUT,
+                                  timeout=timeout)
+            out.seek(0)
+            return subprocess.CompletedProcess(done.args, done.returncode, out.read(), "")
+
+    def command(self, *args):
+        return self.run(["xscreensaver-command", *args], timeout=30)
+
+    def start_daemon(self, log=None):
+        out = open(log, "w") if log else subprocess.DEVNULL
+        self.daemon = self.start(["xscreensaver", "-no-splash", *(["-verbose"] if log else [])],
+                                 stdout=out, stderr=subprocess.STDOUT)
+        if log:
+            out.close()
+        return wait_until(lambda: self.command("-version").returncode == 0, timeout=20)
+
+    def pids(self, pattern):
+        found = subprocess.run(["pgrep", "-u", USER, "-f", pattern], capture_output=True,
+                               text=True)
+        return found.stdout.split()
+
+    def close(self):
+        if self.daemon:
+            self.daemon.terminate()
+            try:
+                self.daemon.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.daemon.kill()
+        self.stop_processes()
+
+    def stop_processes(self):
+        subprocess.run(["pkill", "-KILL", "-u", USER], capture_output=True)
+        wait_until(lambda: not self.pids("."), timeout=10)
