@@ -52,8 +52,10 @@ namespace
 template <typename Paint>
 void EachPieceOutside(Region::Span span, std::span<Region::Span> cut, Paint &&paint)
 {
-    std::sort(cut.begin(), cut.end(),
-              [](const Region::Span &a, const Region::Span &b) { return a.left < b.left; });
+    // A few spans, one a disc: sorted by insertion.
+    for (std::size_t i = 1; i < cut.size(); ++i)
+        for (std::size_t j = i; j > 0 && cut[j].left < cut[j - 1].left; --j)
+            std::swap(cut[j], cut[j - 1]);
     int left = span.left;
     for (const Region::Span &c : cut) {
         if (c.left >= c.right)
