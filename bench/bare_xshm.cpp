@@ -32,7 +32,7 @@ struct Ball {
     std::vector<int> edge; // per row of the disc, its first pixel
 };
 
-std::vector<int> DiscEdges(int d)
+std::vector<int> discEdges(int d)
 {
     std::vector<int> edge(std::size_t(d), d);
     for (int y = 0; y < d; ++y)
@@ -96,8 +96,8 @@ int main(int argc, char **argv)
     xcb_map_window(c, window);
     xcb_flush(c);
 
-    Ball balls[2] = {{300, 300, 3, 2, 200, DiscEdges(200)},
-                     {double(width - 400), double(height - 300), -2, 3, 150, DiscEdges(150)}};
+    Ball balls[2] = {{300, 300, 3, 2, 200, discEdges(200)},
+                     {double(width - 400), double(height - 300), -2, 3, 150, discEdges(150)}};
     Rect previous[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
 
     const int timer = timerfd_create(CLOCK_MONOTONIC, 0);

@@ -28,7 +28,7 @@ namespace
 {
 
 // A 640 x 480 picture, as users' pictures are, tiled over the screen.
-const std::string &Picture()
+const std::string &picture()
 {
     static QTemporaryDir dir;
     static const std::string path = [] {
@@ -43,11 +43,11 @@ const std::string &Picture()
     return path;
 }
 
-void SetUpScene(TScrn &window, QSize size, std::int16_t mode)
+void setUpScene(TScrn &window, QSize size, std::int16_t mode)
 {
     Scrn = &window;
     SaverSettings = SaverSettingsRecord();
-    SaverSettings.BMP1 = SaverSettings.BMP2 = Picture();
+    SaverSettings.BMP1 = SaverSettings.BMP2 = picture();
     SaverSettings.Rand1 = SaverSettings.Rand2 = false;
     SaverSettings.Size1 = SaverSettings.Size2 = 4;
     SaverSettings.PosX1 = 300;
@@ -60,15 +60,15 @@ void SetUpScene(TScrn &window, QSize size, std::int16_t mode)
     SaverSettings.VelY2 = 3;
     SaverSettings.Mode = mode;
     TestMode = true;
-    SetFixedSeed(1); // the same frames each time
-    SetScreenSize(size);
+    setFixedSeed(1); // the same frames each time
+    setScreenSize(size);
     window.Surface().resize(size.width(), size.height());
     InitScene();
 }
 
 // What a copy of the changed bytes costs, one memcpy a row of every changed rectangle,
 // from a backdrop onto a surface-sized image.
-double CopyNanoseconds(const std::vector<QRegion> &frames, const QImage &from, QImage &to)
+double copyNanoseconds(const std::vector<QRegion> &frames, const QImage &from, QImage &to)
 {
     uchar *target = to.bits();
     const uchar *source = from.constBits();
@@ -91,13 +91,13 @@ double CopyNanoseconds(const std::vector<QRegion> &frames, const QImage &from, Q
 
 // The frame as the window takes it: the step, then the few rectangles to show. The same
 // frames are then run once more to learn exactly what each changed, for the floor.
-void StepFrameBench(benchmark::State &state)
+void stepFrameBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     const auto mode = std::int16_t(state.range(2));
     TScrn window;
-    SetUpScene(window, size, mode);
-    SetFixedTimeOfDay(QTime(12, 0, 3));
+    setUpScene(window, size, mode);
+    setFixedTimeOfDay(QTime(12, 0, 3));
     window.Surface().takeChangedRects(); // the black of the set-up
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -106,7 +106,7 @@ void StepFrameBench(benchmark::State &state)
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
 
-    SetUpScene(window, size, mode);
+    setUpScene(window, size, mode);
     window.Surface().takeChanged();
     std::vector<QRegion> frames(
         std::size_t(std::min<benchmark::IterationCount>(state.iterations(), 1 << 16)));
@@ -117,10 +117,10 @@ void StepFrameBench(benchmark::State &state)
         for (const QRect &r : changed)
             changedPixels += std::int64_t(r.width()) * r.height();
     }
-    SetFixedTimeOfDay(std::nullopt);
+    setFixedTimeOfDay(std::nullopt);
 
     QImage scratch(size, QImage::Format_RGB32);
-    const double copy = CopyNanoseconds(frames, window.ImagePicture(1).image(), scratch);
+    const double copy = copyNanoseconds(frames, window.ImagePicture(1).image(), scratch);
     state.counters["changed_px"] = double(changedPixels) / double(frames.size());
     state.counters["copy_ns"] = copy;
     state.counters["ratio"] = spent.count() / double(state.iterations()) / copy;
@@ -128,11 +128,11 @@ void StepFrameBench(benchmark::State &state)
 
 // A Normal frame of a shown window with its events processed, the progress panels shown
 // or not: what the progress display adds to a frame, labels painted included.
-void ProgressBench(benchmark::State &state)
+void progressBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     TScrn window;
-    SetUpScene(window, size, 0);
+    setUpScene(window, size, 0);
     window.resize(size);
     window.show();
     for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
@@ -145,18 +145,18 @@ void ProgressBench(benchmark::State &state)
     }
 }
 
-void InitSceneBench(benchmark::State &state)
+void initSceneBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     TScrn window;
-    SetUpScene(window, size, 0);
+    setUpScene(window, size, 0);
     if (state.range(2) == 0)
         SaverSettings.BMP1 = SaverSettings.BMP2 = ""; // the notice pictures
     for (auto _ : state)
         InitScene();
 }
 
-void Sizes(benchmark::internal::Benchmark *bench, bool modes)
+void sizes(benchmark::internal::Benchmark *bench, bool modes)
 {
     for (const auto &[w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
         for (int variant = 0; variant < (modes ? 4 : 2); ++variant)
@@ -165,16 +165,16 @@ void Sizes(benchmark::internal::Benchmark *bench, bool modes)
 
 } // namespace
 
-BENCHMARK(StepFrameBench)
-    ->Apply([](auto *b) { Sizes(b, true); }) -> ArgNames({"width", "height", "mode"})
+BENCHMARK(stepFrameBench)
+    ->Apply([](auto *b) { sizes(b, true); }) -> ArgNames({"width", "height", "mode"})
         -> Unit(benchmark::kMicrosecond);
-BENCHMARK(ProgressBench)
+BENCHMARK(progressBench)
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
     ->ArgNames({"width", "height", "progress"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(InitSceneBench)
-    ->Apply([](auto *b) { Sizes(b, false); }) -> ArgNames({"width", "height", "tiled"})
+BENCHMARK(initSceneBench)
+    ->Apply([](auto *b) { sizes(b, false); }) -> ArgNames({"width", "height", "tiled"})
         -> Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -15,7 +15,7 @@ using namespace caromba;
 namespace
 {
 
-void TileBench(benchmark::State &state)
+void tileBench(benchmark::State &state)
 {
     const QSize field(int(state.range(0)), int(state.range(1)));
     QImage tile(int(state.range(2)), int(state.range(3)), QImage::Format_RGB32);
@@ -28,7 +28,7 @@ void TileBench(benchmark::State &state)
     std::chrono::duration<double, std::nano> tiling{}, copy{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        TileImage(target, tile);
+        tileImage(target, tile);
         benchmark::ClobberMemory();
         const auto tiled = Clock::now();
         std::memcpy(floor.bits(), target.constBits(), std::size_t(target.sizeInBytes()));
@@ -40,7 +40,7 @@ void TileBench(benchmark::State &state)
     state.counters["ratio"] = tiling.count() / copy.count();
 }
 
-void Cases(benchmark::internal::Benchmark *bench)
+void cases(benchmark::internal::Benchmark *bench)
 {
     for (const auto &[w, h] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{640, 480}})
         bench->Args({8192, 8192, w, h});
@@ -48,8 +48,8 @@ void Cases(benchmark::internal::Benchmark *bench)
 
 } // namespace
 
-BENCHMARK(TileBench)
-    ->Apply(Cases)
+BENCHMARK(tileBench)
+    ->Apply(cases)
     ->ArgNames({"width", "height", "tile_w", "tile_h"})
     ->Unit(benchmark::kMillisecond);
 

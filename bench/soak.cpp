@@ -32,7 +32,7 @@ using namespace caromba;
 namespace
 {
 
-long ResidentKiB()
+long residentKiB()
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -42,7 +42,7 @@ long ResidentKiB()
     return -1;
 }
 
-bool Finite()
+bool finite()
 {
     for (int i : {1, 2})
         for (const auto *array : {&BallX, &BallY, &BallVX, &BallVY})
@@ -51,7 +51,7 @@ bool Finite()
     return true;
 }
 
-void ChooseSettings()
+void chooseSettings()
 {
     SaverSettings = {};
     SaverSettings.Size1 = 4;
@@ -89,9 +89,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    SetScreenSize(QSize(width, height));
-    SetFixedSeed(1);
-    ChooseSettings();
+    setScreenSize(QSize(width, height));
+    setFixedSeed(1);
+    chooseSettings();
     TestMode = true;
     TScrn window;
     Scrn = &window;
@@ -104,13 +104,13 @@ int main(int argc, char **argv)
     long double lowX = 1e30L, highX = -1e30L, lowY = 1e30L, highY = -1e30L, topSpeed = 0;
     const auto start = std::chrono::steady_clock::now();
     for (long frame = 1; frame <= frames; ++frame) {
-        if (BallsTouchNext()) {
+        if (ballsTouchNext()) {
             ++contacts;
             lateContacts += frame > lateFrom;
         }
         StepFrame();
         window.Surface().takeChanged();
-        if (!Finite()) {
+        if (!finite()) {
             firstBad = frame;
             break;
         }
@@ -122,16 +122,16 @@ int main(int argc, char **argv)
             topSpeed = std::fmax(topSpeed, std::hypot(BallVX[i], BallVY[i]));
         }
         if (frame == warmUp)
-            rssAtWarmUp = ResidentKiB();
+            rssAtWarmUp = residentKiB();
         if (frame >= warmUp && frame % 10000 == 0) {
-            const long rss = ResidentKiB();
+            const long rss = residentKiB();
             rssLow = std::min(rssLow, rss);
             rssHigh = std::max(rssHigh, rss);
         }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long rssAtEnd = ResidentKiB();
+    const long rssAtEnd = residentKiB();
 
     std::printf("frames          %ld at %dx%d, mode 0, gravity %d, friction %d\n", frames, width,
                 height, SaverSettings.Gravity, SaverSettings.Friction);

@@ -11,7 +11,7 @@ bool isSeparator(unsigned char c)
 }
 } // namespace
 
-std::string FirstParameter(int argc, const char *const *argv)
+std::string firstParameter(int argc, const char *const *argv)
 {
     std::string line;
     for (int i = 1; i < argc; ++i) {
@@ -33,7 +33,7 @@ std::string FirstParameter(int argc, const char *const *argv)
     return parameter;
 }
 
-bool IsConfigurationRun(const std::string &upperParameter)
+bool isConfigurationRun(const std::string &upperParameter)
 {
     return upperParameter == "/C" || upperParameter == "-C" || upperParameter == "C" ||
            upperParameter.empty();

@@ -55,53 +55,53 @@ std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11
 // The saver run inside a host's window: no lock (the host starts one copy per screen and
 // for its preview), and the window is the host's size, also when that changes. A set-up
 // error is shown inside the host's window, where its user looks, and on standard error.
-int RunHosted(const HostTarget &target)
+int runHosted(const HostTarget &target)
 {
     const std::optional<std::uint32_t> window =
-        target.kind == HostTarget::Kind::Root ? HostWindow::RootWindow() : target.window;
-    const std::optional<QSize> size = window ? HostWindow::SizeOf(*window) : std::nullopt;
+        target.kind == HostTarget::Kind::Root ? HostWindow::rootWindow() : target.window;
+    const std::optional<QSize> size = window ? HostWindow::sizeOf(*window) : std::nullopt;
     if (!size) {
         std::fprintf(stderr, "caromb: the host window 0x%x does not exist\n",
                      window ? *window : 0u);
         return 1;
     }
-    SetScreenSize(*size);
+    setScreenSize(*size);
     TScrn scrn;
     Scrn = &scrn;
-    scrn.SetHosted(true);
-    HostWindow::Embed(scrn, *window);
+    scrn.setHosted(true);
+    HostWindow::embed(scrn, *window);
     std::unique_ptr<QWidget> notice;
-    App().SetErrorReporter([&notice, window = *window](const QString &text) {
+    App().setErrorReporter([&notice, window = *window](const QString &text) {
         std::fprintf(stderr, "caromb: %s\n", text.toLocal8Bit().constData());
-        notice = HostWindow::ShowNotice(window, text);
+        notice = HostWindow::showNotice(window, text);
     });
     const auto stop = [&scrn] {
-        QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+        QCoreApplication::postEvent(&scrn, new QEvent(messageEventType(WM_STOPSAVER)));
     };
     StopListener stopRequests(stop);
     if (WindowWatch *watch = WindowWatch::instance())
         watch->watch(*window, stop);
     HostSizeWatch sizes(*window, [&scrn](QSize size) {
-        SetScreenSize(size);
-        scrn.Reshape();
+        setScreenSize(size);
+        scrn.reshape();
     });
     const int code = App().Run(scrn);
-    App().SetErrorReporter({});
+    App().setErrorReporter({});
     return code;
 }
 
-int CarombMain(int argc, char **argv)
+int carombMain(int argc, char **argv)
 {
     // First of all: from here on no stop signal is fatal.
-    StopRequests::InstallSignalHandlers();
+    StopRequests::installSignalHandlers();
 
-    const std::string parameter = FirstParameter(argc, argv);
+    const std::string parameter = firstParameter(argc, argv);
     if (const std::optional<int> done =
-            HandleRunOptions(argc, argv, !IsConfigurationRun(parameter)))
+            handleRunOptions(argc, argv, !isConfigurationRun(parameter)))
         return *done;
     std::optional<HostTarget> host;
     try {
-        host = HostTargetOfRun(parameter, argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+        host = hostTargetOfRun(parameter, argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     } catch (const std::invalid_argument &error) {
         std::fprintf(stderr, "caromb: %s\n", error.what());
         return 2;
@@ -128,17 +128,17 @@ int CarombMain(int argc, char **argv)
     if (x11)
         watch.emplace(std::move(x11));
     if (host) {
-        const int code = RunHosted(*host);
+        const int code = runHosted(*host);
         // The saver has shut down cleanly; a host that stopped it by a signal sees that
         // signal, as from its own savers.
-        if (const int signal = StopRequests::LastSignal();
+        if (const int signal = StopRequests::lastSignal();
             signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
-            EndBySignal(signal);
+            endBySignal(signal);
         return code;
     }
 
     std::unique_ptr<QWidget> mainForm;
-    if (IsConfigurationRun(parameter)) {
+    if (isConfigurationRun(parameter)) {
         auto setup = std::make_unique<TSetup>();
         Setup = setup.get();
         // The dialog's window destroyed by another client: the run ends, storing nothing.
@@ -156,7 +156,7 @@ int CarombMain(int argc, char **argv)
     StopListener stopRequests([] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *scrn = qobject_cast<TScrn *>(widget); scrn && scrn->isVisible()) {
-                QCoreApplication::postEvent(scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+                QCoreApplication::postEvent(scrn, new QEvent(messageEventType(WM_STOPSAVER)));
                 return;
             }
         }

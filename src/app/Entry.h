@@ -8,6 +8,6 @@ namespace caromba
 // process's exit code: 0 for every run of the saver's own and for a second copy that
 // refuses to run; 2 for a host option that cannot be read; 1 when a host's window cannot
 // be used (missing, or no display to show it on).
-int CarombMain(int argc, char **argv);
+int carombMain(int argc, char **argv);
 
 } // namespace caromba

@@ -9,7 +9,7 @@
 namespace caromba
 {
 
-std::optional<std::uint32_t> ParseWindowId(const std::string &text)
+std::optional<std::uint32_t> parseWindowId(const std::string &text)
 {
     std::string_view digits = text;
     int base = 10;
@@ -25,7 +25,7 @@ std::optional<std::uint32_t> ParseWindowId(const std::string &text)
     return id;
 }
 
-std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
+std::optional<HostTarget> parseHostTarget(int argc, const char *const *argv,
                                           const char *xscreensaverWindow)
 {
     std::optional<HostTarget> target;
@@ -37,14 +37,14 @@ std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
         } else if (arg == "-window-id" || arg == "--window-id") {
             if (i + 1 >= argc)
                 throw std::invalid_argument("-window-id needs a window id");
-            const std::optional<std::uint32_t> id = ParseWindowId(argv[++i]);
+            const std::optional<std::uint32_t> id = parseWindowId(argv[++i]);
             if (!id)
                 throw std::invalid_argument(std::string("not a window id: ") + argv[i]);
             target = HostTarget{HostTarget::Kind::Window, *id};
         }
     }
     if (xscreensaverWindow && *xscreensaverWindow) {
-        const std::optional<std::uint32_t> id = ParseWindowId(xscreensaverWindow);
+        const std::optional<std::uint32_t> id = parseWindowId(xscreensaverWindow);
         if (!id)
             throw std::invalid_argument(std::string("XSCREENSAVER_WINDOW is not a window id: ") +
                                         xscreensaverWindow);
@@ -53,12 +53,12 @@ std::optional<HostTarget> ParseHostTarget(int argc, const char *const *argv,
     return target;
 }
 
-std::optional<HostTarget> HostTargetOfRun(const std::string &upperParameter, int argc,
+std::optional<HostTarget> hostTargetOfRun(const std::string &upperParameter, int argc,
                                           const char *const *argv, const char *xscreensaverWindow)
 {
-    if (IsConfigurationRun(upperParameter))
+    if (isConfigurationRun(upperParameter))
         return std::nullopt;
-    return ParseHostTarget(argc, argv, xscreensaverWindow);
+    return parseHostTarget(argc, argv, xscreensaverWindow);
 }
 
 } // namespace caromba

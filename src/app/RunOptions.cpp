@@ -88,7 +88,7 @@ std::string pathFrom(const std::string &option, std::string_view text)
 
 } // namespace
 
-RunOptions ParseRunOptions(int argc, const char *const *argv)
+RunOptions parseRunOptions(int argc, const char *const *argv)
 {
     RunOptions options;
     std::optional<RunOptionError> firstError;
@@ -148,11 +148,11 @@ RunOptions ParseRunOptions(int argc, const char *const *argv)
     return options;
 }
 
-std::optional<int> HandleRunOptions(int argc, const char *const *argv, bool saverRun)
+std::optional<int> handleRunOptions(int argc, const char *const *argv, bool saverRun)
 {
     RunOptions options;
     try {
-        options = ParseRunOptions(argc, argv);
+        options = parseRunOptions(argc, argv);
     } catch (const RunOptionError &error) {
         // The setup dialog takes no options: after its first parameter nothing counts.
         if (!saverRun)
@@ -168,12 +168,12 @@ std::optional<int> HandleRunOptions(int argc, const char *const *argv, bool save
         std::puts(CarombVersion);
         return 0;
     case RunOptions::Action::InstallXScreenSaver:
-        return InstallIntoXScreenSaver(options.only);
+        return installIntoXScreenSaver(options.only);
     case RunOptions::Action::Run:
         break;
     }
     if (saverRun)
-        SetSettingsOverrides(options.overrides);
+        setSettingsOverrides(options.overrides);
     return std::nullopt;
 }
 

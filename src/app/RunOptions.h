@@ -28,12 +28,12 @@ public:
 };
 
 // Throws RunOptionError for a bad value, unless something other than a run is asked for.
-RunOptions ParseRunOptions(int argc, const char *const *argv);
+RunOptions parseRunOptions(int argc, const char *const *argv);
 
 // Does what the options ask before any window exists: prints the usage or the version,
 // edits ~/.xscreensaver, or reports a bad value (exit code 2); then gives the exit code.
 // Otherwise fixes a saver run's settings overrides and gives nothing.
-std::optional<int> HandleRunOptions(int argc, const char *const *argv, bool saverRun);
+std::optional<int> handleRunOptions(int argc, const char *const *argv, bool saverRun);
 
 extern const char *const CarombUsage;
 extern const char *const CarombVersion;

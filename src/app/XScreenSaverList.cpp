@@ -261,7 +261,7 @@ std::string carombCommand()
 
 } // namespace
 
-std::string CarombaProgramEntry(std::string_view command)
+std::string carombaProgramEntry(std::string_view command)
 {
     // XScreenSaver runs the entry through the shell: a path with any other character is
     // quoted, so that it stays one word and runs nothing else.
@@ -276,7 +276,7 @@ std::string CarombaProgramEntry(std::string_view command)
     return std::string(Label) + "  " + program + " -root";
 }
 
-std::string DefaultsAsPreferences(std::string_view appDefaults)
+std::string defaultsAsPreferences(std::string_view appDefaults)
 {
     const std::vector<std::string> lines = splitLines(appDefaults);
     std::string text;
@@ -293,7 +293,7 @@ std::string DefaultsAsPreferences(std::string_view appDefaults)
     return text;
 }
 
-ProgramsEdit WithCarombaProgram(std::string_view preferences, std::string_view defaults,
+ProgramsEdit withCarombaProgram(std::string_view preferences, std::string_view defaults,
                                 std::string_view command)
 {
     std::vector<std::string> lines = splitLines(preferences);
@@ -323,7 +323,7 @@ ProgramsEdit WithCarombaProgram(std::string_view preferences, std::string_view d
         if (!trimmed(part).empty())
             last = at;
     }
-    const std::string entry = "\t\t\t\t" + CarombaProgramEntry(command) + "\t\t\t    \\n";
+    const std::string entry = "\t\t\t\t" + carombaProgramEntry(command) + "\t\t\t    \\n";
     const bool more = last ? *last < programs->last : programs->first < programs->last;
     if (!last) {
         std::string &line = lines[programs->first];
@@ -343,12 +343,12 @@ ProgramsEdit WithCarombaProgram(std::string_view preferences, std::string_view d
     return {joinLines(lines), entries.size(), true};
 }
 
-std::string WithOnlyProgram(std::string_view preferences, std::size_t index)
+std::string withOnlyProgram(std::string_view preferences, std::size_t index)
 {
     return withValue(withValue(preferences, "mode", "one"), "selected", std::to_string(index));
 }
 
-int InstallIntoXScreenSaver(bool only)
+int installIntoXScreenSaver(bool only)
 {
     const char *home = std::getenv("HOME");
     if (!home || !*home) {
@@ -360,7 +360,7 @@ int InstallIntoXScreenSaver(bool only)
     char resolved[PATH_MAX];
     const std::string path = realpath(name.c_str(), resolved) ? std::string(resolved) : name;
 
-    const std::string defaults = DefaultsAsPreferences(readFile(AppDefaultsPath).value_or(""));
+    const std::string defaults = defaultsAsPreferences(readFile(AppDefaultsPath).value_or(""));
     const std::optional<std::string> current = readFile(path);
     struct stat status {
     };
@@ -374,18 +374,18 @@ int InstallIntoXScreenSaver(bool only)
                 : "# XScreenSaver Preferences File\n"
                   "# Made by caromb --install-xscreensaver from XScreenSaver's defaults.\n\n" +
                       defaults;
-    const ProgramsEdit edit = WithCarombaProgram(start, defaults, carombCommand());
-    const std::string text = only ? WithOnlyProgram(edit.text, edit.index) : edit.text;
+    const ProgramsEdit edit = withCarombaProgram(start, defaults, carombCommand());
+    const std::string text = only ? withOnlyProgram(edit.text, edit.index) : edit.text;
     if (current && text == *current) {
-        std::printf("%s already lists Velkins' Caromba (number %zu).\n", name.c_str(),
+        std::printf("%s already lists Velkins' caromba (number %zu).\n", name.c_str(),
                     edit.index + 1);
         return 0;
     }
-    if (!ReplaceProfileFile(path, text, mode)) {
+    if (!replaceProfileFile(path, text, mode)) {
         std::fprintf(stderr, "caromb: cannot write %s\n", name.c_str());
         return 1;
     }
-    std::printf("%s %s Velkins' Caromba (number %zu in its list)%s.\n", name.c_str(),
+    std::printf("%s %s Velkins' caromba (number %zu in its list)%s.\n", name.c_str(),
                 edit.changed ? "now lists" : "lists", edit.index + 1,
                 only ? "; XScreenSaver shows only Caromba" : "");
     return 0;

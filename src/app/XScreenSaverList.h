@@ -12,11 +12,11 @@ namespace caromba
 // backslash, the programs: list's entries ending in a literal \n.
 
 // The programs: entry that runs this saver; command is how to call caromb.
-std::string CarombaProgramEntry(std::string_view command);
+std::string carombaProgramEntry(std::string_view command);
 
 // The defaults of XScreenSaver's app-defaults file as a preferences file: every
 // "*name:" resource, without the "*", lines kept; the dialogs' own resources left out.
-std::string DefaultsAsPreferences(std::string_view appDefaults);
+std::string defaultsAsPreferences(std::string_view appDefaults);
 
 struct ProgramsEdit {
     std::string text;
@@ -27,15 +27,15 @@ struct ProgramsEdit {
 // The preferences with Caromba's entry (any entry whose program is caromb counts) at the
 // end of programs:, every other line kept. A file without programs: gets the defaults' list
 // (from DefaultsAsPreferences) with Caromba at its end.
-ProgramsEdit WithCarombaProgram(std::string_view preferences, std::string_view defaults,
+ProgramsEdit withCarombaProgram(std::string_view preferences, std::string_view defaults,
                                 std::string_view command);
 
 // The preferences with mode: one and selected: index, so that XScreenSaver shows one saver.
-std::string WithOnlyProgram(std::string_view preferences, std::size_t index);
+std::string withOnlyProgram(std::string_view preferences, std::size_t index);
 
 // caromb --install-xscreensaver [--only]: edits $HOME/.xscreensaver in one atomic replace
 // (made from /etc/X11/app-defaults/XScreenSaver when missing) and tells what it did.
 // 0 when done, 1 when the file could not be read or written.
-int InstallIntoXScreenSaver(bool only);
+int installIntoXScreenSaver(bool only);
 
 } // namespace caromba

@@ -2,5 +2,5 @@
 
 int main(int argc, char **argv)
 {
-    return caromba::CarombMain(argc, argv);
+    return caromba::carombMain(argc, argv);
 }

@@ -13,7 +13,7 @@ namespace
 std::optional<std::uint32_t> fixedSeed;
 }
 
-void SetFixedSeed(std::optional<std::uint32_t> seed)
+void setFixedSeed(std::optional<std::uint32_t> seed)
 {
     fixedSeed = seed;
 }

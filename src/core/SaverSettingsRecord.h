@@ -43,7 +43,7 @@ struct SaverSettingsRecord {
     bool ShowProgress = false;
     std::int16_t Mode = 0;
 
-    bool ModeIs(DrawMode mode) const { return Mode == static_cast<std::int16_t>(mode); }
+    bool modeIs(DrawMode mode) const { return Mode == static_cast<std::int16_t>(mode); }
 
     bool operator==(const SaverSettingsRecord &) const = default;
 };

@@ -37,7 +37,8 @@ extern BallArray<Real48> BallMass;
 extern BallArray<const Bitmap *> BallBitmap;
 
 // The one instance of each window while it exists. Set by whoever creates the window and
-// cleared by the window when it goes, so that none dangles; the engine reaches the saver window only through Scrn.
+// cleared by the window when it goes, so that none dangles; the engine reaches the saver window
+// only through Scrn.
 extern TSetup *Setup;
 extern SaverWindow *Scrn;
 extern TAboutForm *AboutForm;

@@ -11,7 +11,7 @@ namespace caromba
 // bit differently from one processor to another; the collision response feeds its
 // angles back into the ball state, so a run with the same seed must give the same bits
 // on every x86-64 machine. Accurate to about one unit in the last place of a long double.
-inline long double Arctangent(long double z)
+inline long double arctangent(long double z)
 {
     // atan(k/8) for k = 0..8, each as a long double and the long double nearest to the rest.
     static constexpr long double atanHigh[9] = {

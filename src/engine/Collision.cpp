@@ -27,14 +27,14 @@ struct Bounds {
     int left, top, right, bottom;
 };
 
-Bounds NextBounds(int i)
+Bounds nextBounds(int i)
 {
     return {Round(BallX[i] + BallVX[i]), Round(BallY[i] + BallVY[i]),
             Round(BallX[i] + BallVX[i] + BallDiameter[i]),
             Round(BallY[i] + BallVY[i] + BallDiameter[i])};
 }
 
-bool Overlap(const Bounds &a, const Bounds &b)
+bool overlap(const Bounds &a, const Bounds &b)
 {
     return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom &&
            std::max(a.left, b.left) < std::min(a.right, b.right) &&
@@ -45,7 +45,7 @@ bool Overlap(const Bounds &a, const Bounds &b)
 
 Real48 AngleOf(Real48 x, Real48 y)
 {
-    const long double t = Arctangent(y / (std::fabs(x) + 0.000001L));
+    const long double t = arctangent(y / (std::fabs(x) + 0.000001L));
     if (x < 0.0L)
         return Pi - t;
     if (y < 0.0L)
@@ -53,22 +53,22 @@ Real48 AngleOf(Real48 x, Real48 y)
     return t;
 }
 
-bool BallsTouchNext()
+bool ballsTouchNext()
 {
-    const Bounds b1 = NextBounds(1), b2 = NextBounds(2);
+    const Bounds b1 = nextBounds(1), b2 = nextBounds(2);
     // Discs whose squares are apart are apart; only near ones are looked at pixel by pixel.
-    if (!Overlap(b1, b2))
+    if (!overlap(b1, b2))
         return false;
     const std::optional<Disc> disc1 = Disc::inscribed(b1.left, b1.top, b1.right, b1.bottom);
     const std::optional<Disc> disc2 = Disc::inscribed(b2.left, b2.top, b2.right, b2.bottom);
     if (disc1 && disc2)
         return disc1->intersects(*disc2);
-    return !Region::Ellipse(b1.left, b1.top, b1.right, b1.bottom)
-                .intersected(Region::Ellipse(b2.left, b2.top, b2.right, b2.bottom))
+    return !Region::ellipse(b1.left, b1.top, b1.right, b1.bottom)
+                .intersected(Region::ellipse(b2.left, b2.top, b2.right, b2.bottom))
                 .isEmpty();
 }
 
-void CollisionResponse()
+void collisionResponse()
 {
     const long double m1 = BallMass[1];
     const long double m2 = BallMass[2];
@@ -104,8 +104,8 @@ void CollisionResponse()
 
 void CollideBalls()
 {
-    if (BallsTouchNext())
-        CollisionResponse();
+    if (ballsTouchNext())
+        collisionResponse();
 }
 
 } // namespace caromba

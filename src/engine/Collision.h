@@ -14,10 +14,10 @@ Real48 AngleOf(Real48 x, Real48 y);
 
 // Whether the two balls, each moved on by its present velocity, would share a pixel of
 // the discs that drawing paints.
-bool BallsTouchNext();
+bool ballsTouchNext();
 
 // Replaces both velocities by those after an elastic collision of the two discs, from
 // the ball state as it stands; masses whose sum is 0 leave the velocities alone.
-void CollisionResponse();
+void collisionResponse();
 
 } // namespace caromba

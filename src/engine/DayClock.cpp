@@ -9,12 +9,12 @@ std::optional<QTime> fixedTime;
 constexpr long double MsecsPerDay = 86400000.0L;
 } // namespace
 
-void SetFixedTimeOfDay(std::optional<QTime> time)
+void setFixedTimeOfDay(std::optional<QTime> time)
 {
     fixedTime = time;
 }
 
-long double DayFraction()
+long double dayFraction()
 {
     const QTime now = fixedTime ? *fixedTime : QTime::currentTime();
     return now.msecsSinceStartOfDay() / MsecsPerDay;

@@ -8,8 +8,8 @@ namespace caromba
 
 // The fraction of the local day that has passed, 0 <= f < 1, from the local time or from a
 // fixed time of day (tests).
-long double DayFraction();
+long double dayFraction();
 
-void SetFixedTimeOfDay(std::optional<QTime> time);
+void setFixedTimeOfDay(std::optional<QTime> time);
 
 } // namespace caromba

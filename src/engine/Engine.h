@@ -11,7 +11,7 @@ constexpr int MaxFieldSide = 32767;
 // Throws when the two backdrops of a field (the screen or host window) of this size could
 // not be held: more pixels than a picture may have (MaxBitmapPixels), or a side longer
 // than MaxFieldSide. The window checks it before it takes the field's size.
-void CheckFieldSize(QSize field);
+void checkFieldSize(QSize field);
 
 // The saver engine's routines. They work on the program-wide state and reach the saver
 // window through Scrn.

@@ -33,7 +33,7 @@ constexpr long double GravityFactor = 0.005L;
 // drive a velocity past every bound, or to no number at all, and with it the position.
 constexpr long double MaxSpeed = 65536.0L;
 
-void HoldSpeed(Real48 &velocity)
+void holdSpeed(Real48 &velocity)
 {
     const long double v = velocity;
     if (std::isnan(v))
@@ -44,7 +44,7 @@ void HoldSpeed(Real48 &velocity)
         velocity = -MaxSpeed;
 }
 
-QRect Screen()
+QRect screen()
 {
     return QRect(0, 0, ScreenWidth, ScreenHeight);
 }
@@ -57,46 +57,46 @@ struct BallArea {
 };
 
 // Right and bottom are rounded sums, not sums of rounded values.
-BallArea BallAreaOf(int i)
+BallArea ballAreaOf(int i)
 {
     const int left = Round(BallX[i]), top = Round(BallY[i]);
     const int right = Round(BallX[i] + BallDiameter[i]);
     const int bottom = Round(BallY[i] + BallDiameter[i]);
     BallArea area{Disc::inscribed(left, top, right, bottom), Region()};
     if (!area.disc)
-        area.region = Region::Ellipse(left, top, right, bottom, Screen());
+        area.region = Region::ellipse(left, top, right, bottom, screen());
     return area;
 }
 
-Region RegionOf(const BallArea &area)
+Region regionOf(const BallArea &area)
 {
-    return area.disc ? area.disc->toRegion(Screen()) : area.region;
+    return area.disc ? area.disc->toRegion(screen()) : area.region;
 }
 
-void CheckersStep()
+void checkersStep()
 {
     WindowContext dc(Scrn->Surface());
     MemoryContext memory(dc);
     // The picture changes half-way through every ten-second period of the day.
-    const int n = Round(DayFraction() * PeriodsPerDay);
+    const int n = Round(dayFraction() * PeriodsPerDay);
     const int k = n % 2 + 1;
     memory.select(BallBitmap[k]);
     const int x = SquareSize * Random(ScreenWidth / SquareSize);
     const int y = SquareSize * Random(ScreenHeight / SquareSize);
     dc.selectClip(Region::Rect(x, y, x + SquareSize, y + SquareSize));
-    dc.blit(Screen(), memory, QPoint(0, 0));
+    dc.blit(screen(), memory, QPoint(0, 0));
 }
 
 // One ball's step; other is the other ball's disc as it stands now, which the Normal
 // mode cuts out of the black fill. Gives back the ball's new disc.
-BallArea BallStep(int i, const BallArea &other)
+BallArea ballStep(int i, const BallArea &other)
 {
     WindowContext dc(Scrn->Surface());
     MemoryContext memory(dc);
     memory.select(BallBitmap[i]);
 
-    HoldSpeed(BallVX[i]);
-    HoldSpeed(BallVY[i]);
+    holdSpeed(BallVX[i]);
+    holdSpeed(BallVY[i]);
 
     const long double d = BallDiameter[i];
     {
@@ -117,19 +117,19 @@ BallArea BallStep(int i, const BallArea &other)
     BallVY[i] = BallVY[i] - BallVY[i] * (SaverSettings.Friction * FrictionFactor);
     BallVY[i] = BallVY[i] + SaverSettings.Gravity * GravityFactor;
 
-    if (SaverSettings.ModeIs(DrawMode::Spotty)) {
+    if (SaverSettings.modeIs(DrawMode::Spotty)) {
         const int r = Round(BallDiameter[i]);
         BallX[i] = Random(ScreenWidth - r - 1) + 1;
         BallY[i] = Random(ScreenHeight - r - 1) + 1;
     }
 
-    BallArea ball = BallAreaOf(i);
-    if (SaverSettings.ModeIs(DrawMode::Normal)) {
+    BallArea ball = ballAreaOf(i);
+    if (SaverSettings.modeIs(DrawMode::Normal)) {
         if (ball.disc && other.disc) {
             const std::array<Disc, 2> keep{*ball.disc, *other.disc};
             dc.fillBlackOutside(keep);
         } else {
-            dc.fill(Region::Rect(Screen()).subtracted(RegionOf(ball)).subtracted(RegionOf(other)),
+            dc.fill(Region::Rect(screen()).subtracted(regionOf(ball)).subtracted(regionOf(other)),
                     Black);
         }
     }
@@ -137,7 +137,7 @@ BallArea BallStep(int i, const BallArea &other)
         dc.selectClip(*ball.disc);
     else
         dc.selectClip(ball.region);
-    dc.blit(Screen(), memory, QPoint(0, 0));
+    dc.blit(screen(), memory, QPoint(0, 0));
     return ball;
 }
 
@@ -145,15 +145,15 @@ BallArea BallStep(int i, const BallArea &other)
 
 void StepFrame()
 {
-    if (SaverSettings.ModeIs(DrawMode::Checkers)) {
-        CheckersStep();
+    if (SaverSettings.modeIs(DrawMode::Checkers)) {
+        checkersStep();
         return;
     }
     CollideBalls();
     // Ball 1's step sees ball 2 where the last frame left it, ball 2's sees ball 1 moved.
     const BallArea first =
-        BallStep(1, SaverSettings.ModeIs(DrawMode::Normal) ? BallAreaOf(2) : BallArea());
-    BallStep(2, first);
+        ballStep(1, SaverSettings.modeIs(DrawMode::Normal) ? ballAreaOf(2) : BallArea());
+    ballStep(2, first);
     UpdateProgress();
 }
 

@@ -9,21 +9,21 @@ namespace caromba
 namespace
 {
 
-void Show(ProgressLabel label, long double value)
+void show(ProgressLabel label, long double value)
 {
     Scrn->SetCaptionText(label, RealTextBuffer(value).text());
 }
 
-long double CentreX(int i)
+long double centreX(int i)
 {
     return BallX[i] + BallDiameter[i] / 2.0L;
 }
-long double CentreY(int i)
+long double centreY(int i)
 {
     return BallY[i] + BallDiameter[i] / 2.0L;
 }
 
-long double KineticEnergy(int i)
+long double kineticEnergy(int i)
 {
     return BallMass[i] * (BallVX[i] * BallVX[i] + BallVY[i] * BallVY[i]) / 2.0L;
 }
@@ -32,23 +32,23 @@ long double KineticEnergy(int i)
 
 void SaverWindow::SetCaptionText(ProgressLabel label, std::string_view text)
 {
-    SetCaption(label, QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+    setCaption(label, QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
 }
 
 // Writes every label in every frame, panels shown or not; the labels repaint only when
 // their text changes.
 void UpdateProgress()
 {
-    Show(ProgressLabel::xPos1, CentreX(1));
-    Show(ProgressLabel::yPos1, CentreY(1));
-    Show(ProgressLabel::xVel1, BallVX[1]);
-    Show(ProgressLabel::yVel1, BallVY[1]);
-    Show(ProgressLabel::xPos2, CentreX(2));
-    Show(ProgressLabel::yPos2, CentreY(2));
-    Show(ProgressLabel::xVel2, BallVX[2]);
-    Show(ProgressLabel::yVel2, BallVY[2]);
-    const long double first = KineticEnergy(1);
-    Show(ProgressLabel::Energy, first + KineticEnergy(2));
+    show(ProgressLabel::xPos1, centreX(1));
+    show(ProgressLabel::yPos1, centreY(1));
+    show(ProgressLabel::xVel1, BallVX[1]);
+    show(ProgressLabel::yVel1, BallVY[1]);
+    show(ProgressLabel::xPos2, centreX(2));
+    show(ProgressLabel::yPos2, centreY(2));
+    show(ProgressLabel::xVel2, BallVX[2]);
+    show(ProgressLabel::yVel2, BallVY[2]);
+    const long double first = kineticEnergy(1);
+    show(ProgressLabel::Energy, first + kineticEnergy(2));
 }
 
 } // namespace caromba

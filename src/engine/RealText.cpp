@@ -14,7 +14,7 @@ namespace caromba
 namespace
 {
 
-std::string_view DecimalPoint()
+std::string_view decimalPoint()
 {
     const char *point = std::localeconv()->decimal_point;
     if (point == nullptr || *point == '\0')
@@ -24,7 +24,7 @@ std::string_view DecimalPoint()
 
 // The hundredths of |value| < 1e8, rounded half up on the value's 18-digit decimal
 // expansion (itself correctly rounded, as the x87 decimal store would give it).
-std::int64_t ExpandedHundredths(long double magnitude)
+std::int64_t expandedHundredths(long double magnitude)
 {
     char digits[40];
     // d.ddddddddddddddddde+XX: 18 significant digits, locale-independent.
@@ -52,7 +52,7 @@ std::int64_t ExpandedHundredths(long double magnitude)
 // everywhere but just below a half-hundredth: only there can the 18-digit expansion
 // round up across it. For values below 1e8 that band is narrower than 2^-20 of a
 // hundredth, the width this leaves to the expansion.
-std::int64_t Hundredths(long double magnitude)
+std::int64_t hundredthsOf(long double magnitude)
 {
     using Wide = unsigned __int128;
     int exponent = 0;
@@ -62,7 +62,7 @@ std::int64_t Hundredths(long double magnitude)
     if (magnitude == 0.0L || shift > 120)
         return 0;
     if (shift < 28)
-        return ExpandedHundredths(magnitude);
+        return expandedHundredths(magnitude);
     const Wide scaled = Wide(mantissa) * 100;
     const Wide whole = scaled >> shift;
     const Wide rest = scaled - (whole << shift);
@@ -71,7 +71,7 @@ std::int64_t Hundredths(long double magnitude)
         return std::int64_t(whole) + 1;
     if (half - rest > (Wide(1) << (shift - 20)))
         return std::int64_t(whole);
-    return ExpandedHundredths(magnitude);
+    return expandedHundredths(magnitude);
 }
 
 } // namespace
@@ -102,26 +102,26 @@ RealTextBuffer::RealTextBuffer(long double value)
         const std::size_t point = all.find('.');
         append(all.substr(0, point));
         if (point != std::string_view::npos) {
-            append(DecimalPoint());
+            append(decimalPoint());
             append(all.substr(point + 1));
         }
         return;
     }
 
-    const std::int64_t hundredths = Hundredths(magnitude);
+    const std::int64_t hundredths = hundredthsOf(magnitude);
     if (value < 0 && hundredths != 0)
         append("-");
     char whole[24];
     append(std::string_view(
         whole,
         std::size_t(std::to_chars(whole, whole + sizeof whole, hundredths / 100).ptr - whole)));
-    append(DecimalPoint());
+    append(decimalPoint());
     const int cents = static_cast<int>(hundredths % 100);
     const char decimals[2] = {char('0' + cents / 10), char('0' + cents % 10)};
     append(std::string_view(decimals, 2));
 }
 
-QString RealText(long double value)
+QString realText(long double value)
 {
     const std::string_view text = RealTextBuffer(value).text();
     return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));

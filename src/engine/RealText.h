@@ -14,7 +14,7 @@ namespace caromba
 // separator, no padding, no exponent. Magnitudes of 1e8 and more, which a running saver
 // reaches only from settings beyond the dialog's ranges, come out in exponent form, and
 // NaN and the infinities as "NAN", "INF" and "-INF".
-QString RealText(long double value);
+QString realText(long double value);
 
 // The same text in the locale's own encoding, made without allocating, for every frame.
 class RealTextBuffer

@@ -27,7 +27,7 @@ public:
     virtual WindowSurface &Surface() = 0;
 
     // A progress label's caption; the label repaints only when the text changes.
-    virtual void SetCaption(ProgressLabel label, const QString &text) = 0;
+    virtual void setCaption(ProgressLabel label, const QString &text) = 0;
     virtual QString Caption(ProgressLabel label) const = 0;
     // The same from text in the locale's encoding, which a window may keep as it is while
     // nobody sees the label, so that the frames' captions cost no text objects.

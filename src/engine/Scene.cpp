@@ -33,7 +33,7 @@ struct BallBackdrop {
     const char *notice;
 };
 
-void RandomStart(int i, int half)
+void randomStart(int i, int half)
 {
     BallDiameter[i] = (Random(4) + 1) * BallSizeStep;
     BallMass[i] = BallDiameter[i] / MassReferenceDiameter;
@@ -49,7 +49,7 @@ void RandomStart(int i, int half)
         BallVY[i] = -BallVY[i];
 }
 
-void StartFromSettings(int i, std::int16_t size, std::int16_t mass, std::int16_t posX,
+void startFromSettings(int i, std::int16_t size, std::int16_t mass, std::int16_t posX,
                        std::int16_t posY, std::int16_t velX, std::int16_t velY)
 {
     BallDiameter[i] = static_cast<long double>(size) * BallSizeStep;
@@ -64,11 +64,11 @@ void StartFromSettings(int i, std::int16_t size, std::int16_t mass, std::int16_t
 // a grid over it, rows outer and columns inner, so that a notice wider than its cell is
 // covered at its end by the next one. Text drawn at whole pixels looks the same wherever
 // it stands, so the notice is drawn once and laid like a stamp.
-void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
+void paintFallback(Bitmap &b, const BallBackdrop &backdrop)
 {
     b.setSize(ScreenWidth, ScreenHeight);
     b.fillRect(QRect(0, 0, ScreenWidth, ScreenHeight), backdrop.fallbackColour);
-    QFont font = PixelFont(QStringLiteral("Arial"), 12); // 9 points at 96 dots an inch
+    QFont font = pixelFont(QStringLiteral("Arial"), 12); // 9 points at 96 dots an inch
     // Plain pixels, as the old system drew its fonts, so the notice reads the same anywhere.
     font.setStyleStrategy(QFont::NoAntialias);
     const QRgb textColour = QGuiApplication::palette().color(QPalette::WindowText).rgb();
@@ -86,14 +86,14 @@ void PaintFallback(Bitmap &b, const BallBackdrop &backdrop)
 // Lays the ball's picture side by side over a screen-sized bitmap, into the ball's picture
 // holder; the notice picture where the file cannot be opened. A file that opens but
 // cannot be read ends the set-up with its error.
-void BuildBackdrop(int ball, const BallBackdrop &backdrop)
+void buildBackdrop(int ball, const BallBackdrop &backdrop)
 {
     Bitmap &holder = Scrn->ImagePicture(ball);
     Bitmap b;
     try {
-        b = LoadBitmapFile(backdrop.fileName);
+        b = loadBitmapFile(backdrop.fileName);
     } catch (const BitmapOpenError &) {
-        PaintFallback(b, backdrop);
+        paintFallback(b, backdrop);
         holder = b;
         return;
     }
@@ -107,7 +107,7 @@ void BuildBackdrop(int ball, const BallBackdrop &backdrop)
 
 } // namespace
 
-void CheckFieldSize(QSize field)
+void checkFieldSize(QSize field)
 {
     if (field.width() <= MaxFieldSide && field.height() <= MaxFieldSide &&
         std::int64_t(field.width()) * field.height() <= MaxBitmapPixels)
@@ -124,21 +124,21 @@ void InitScene()
     Randomize();
     if (!TestMode)
         LoadSettings();
-    const QSize screen = ScreenSize();
+    const QSize screen = screenSize();
     ScreenWidth = static_cast<std::int16_t>(screen.width());
     ScreenHeight = static_cast<std::int16_t>(screen.height());
 
     const int half = ScreenWidth / 2;
-    RandomStart(1, half);
-    RandomStart(2, half);
+    randomStart(1, half);
+    randomStart(2, half);
     const SaverSettingsRecord &s = SaverSettings;
     if (!s.Rand1)
-        StartFromSettings(1, s.Size1, s.Mass1, s.PosX1, s.PosY1, s.VelX1, s.VelY1);
+        startFromSettings(1, s.Size1, s.Mass1, s.PosX1, s.PosY1, s.VelX1, s.VelY1);
     if (!s.Rand2)
-        StartFromSettings(2, s.Size2, s.Mass2, s.PosX2, s.PosY2, s.VelX2, s.VelY2);
+        startFromSettings(2, s.Size2, s.Mass2, s.PosX2, s.PosY2, s.VelX2, s.VelY2);
 
-    BuildBackdrop(1, {s.BMP1, qRgb(0, 128, 128), "BMP1 not found or not specified..."});
-    BuildBackdrop(2, {s.BMP2, qRgb(0, 255, 255), "BMP2 not found or not specified..."});
+    buildBackdrop(1, {s.BMP1, qRgb(0, 128, 128), "BMP1 not found or not specified..."});
+    buildBackdrop(2, {s.BMP2, qRgb(0, 255, 255), "BMP2 not found or not specified..."});
     BallBitmap[1] = &Scrn->ImagePicture(1);
     BallBitmap[2] = &Scrn->ImagePicture(2);
 }

@@ -8,7 +8,7 @@
 namespace caromba
 {
 
-std::optional<std::string> ReadProfileContent(int fd)
+std::optional<std::string> readProfileContent(int fd)
 {
     struct stat st {
     };
@@ -37,7 +37,7 @@ std::optional<std::string> ReadProfileContent(int fd)
     return content;
 }
 
-bool WriteProfileContent(int fd, std::string_view data)
+bool writeProfileContent(int fd, std::string_view data)
 {
     while (!data.empty()) {
         const ssize_t n = write(fd, data.data(), data.size());

@@ -13,9 +13,9 @@ inline constexpr std::size_t ProfileFileMax = std::size_t{256} << 20;
 
 // The whole content of an open regular file, or nothing when it cannot be read or is
 // larger than ProfileFileMax.
-std::optional<std::string> ReadProfileContent(int fd);
+std::optional<std::string> readProfileContent(int fd);
 
 // Writes all of data; false on an error.
-bool WriteProfileContent(int fd, std::string_view data);
+bool writeProfileContent(int fd, std::string_view data);
 
 } // namespace caromba

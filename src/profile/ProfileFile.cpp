@@ -18,11 +18,11 @@ namespace
 {
 
 // The text with every entry set in section, or nothing when one cannot be stored.
-std::optional<std::string> WithProfileValues(std::string text, std::string_view section,
+std::optional<std::string> withProfileValues(std::string text, std::string_view section,
                                              std::span<const ProfileEntry> entries)
 {
     for (const ProfileEntry &entry : entries) {
-        std::optional<std::string> next = WithProfileValue(text, section, entry.key, entry.value);
+        std::optional<std::string> next = withProfileValue(text, section, entry.key, entry.value);
         if (!next)
             return std::nullopt;
         text = std::move(*next);
@@ -30,19 +30,19 @@ std::optional<std::string> WithProfileValues(std::string text, std::string_view 
     return text;
 }
 
-bool WriteLocked(const ProfileLock &lock, const std::string &target, std::string_view section,
+bool writeLocked(const ProfileLock &lock, const std::string &target, std::string_view section,
                  std::span<const ProfileEntry> entries)
 {
-    const std::optional<std::string> content = ReadProfileContent(lock.fd());
+    const std::optional<std::string> content = readProfileContent(lock.fd());
     if (!content)
         return false;
-    const std::optional<std::string> updated = WithProfileValues(*content, section, entries);
+    const std::optional<std::string> updated = withProfileValues(*content, section, entries);
     if (!updated)
         return false;
     if (*updated != *content)
-        return ReplaceProfileFile(target, *updated, lock.mode());
+        return replaceProfileFile(target, *updated, lock.mode());
     // Nothing to replace; what a writer that died left is still cleared away.
-    RemoveStaleProfileTemps(target);
+    removeStaleProfileTemps(target);
     return true;
 }
 
@@ -51,39 +51,39 @@ bool WriteLocked(const ProfileLock &lock, const std::string &target, std::string
 std::string ProfileFile::readString(std::string_view section, std::string_view key,
                                     std::string_view fallback) const
 {
-    const std::string path = ResolveProfilePath(name_);
+    const std::string path = resolveProfilePath(name_);
     if (path.empty())
         return std::string(fallback);
     // Non-blocking, so that a FIFO put where the file should be cannot hang the read.
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return std::string(fallback);
-    const std::optional<std::string> content = ReadProfileContent(fd.get());
+    const std::optional<std::string> content = readProfileContent(fd.get());
     if (!content)
         return std::string(fallback);
-    std::optional<std::string> value = FindProfileValue(*content, section, key);
+    std::optional<std::string> value = findProfileValue(*content, section, key);
     return value ? std::move(*value) : std::string(fallback);
 }
 
 bool ProfileFile::writeStrings(std::string_view section, std::span<const ProfileEntry> entries)
 {
     // Refuse what cannot be stored before anything on disk is touched.
-    if (!WithProfileValues({}, section, entries))
+    if (!withProfileValues({}, section, entries))
         return false;
-    const std::string path = ResolveProfilePath(name_);
+    const std::string path = resolveProfilePath(name_);
     if (path.empty())
         return false;
     // A bare name was placed in the configuration directory, which may not exist yet.
-    if (path != name_ && !CreateProfileDirectories(path))
+    if (path != name_ && !createProfileDirectories(path))
         return false;
-    const std::optional<std::string> target = FollowProfileLinks(path);
+    const std::optional<std::string> target = followProfileLinks(path);
     if (!target)
         return false;
 
     ProfileLock lock;
     if (!lock.acquire(*target))
         return false;
-    if (WriteLocked(lock, *target, section, entries))
+    if (writeLocked(lock, *target, section, entries))
         return true;
     lock.removeIfCreated();
     return false;

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto LockTimeout = std::chrono::seconds(10);
 
 // Waits for the flock until the deadline, polling so that a stuck holder cannot hang us.
-bool LockUntil(int fd, Clock::time_point deadline)
+bool lockUntil(int fd, Clock::time_point deadline)
 {
     auto pause = std::chrono::microseconds(50);
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -35,13 +35,13 @@ bool LockUntil(int fd, Clock::time_point deadline)
 
 // Opens the file, or creates it empty when it is absent. Non-blocking, so that a FIFO put
 // where the file should be cannot hang the open.
-FileDescriptor OpenOrCreate(const std::string &path, bool &created)
+FileDescriptor openOrCreate(const std::string &path, bool &created)
 {
-    constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    FileDescriptor fd(open(path.c_str(), Flags));
+    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    FileDescriptor fd(open(path.c_str(), flags));
     created = !fd && errno == ENOENT;
     if (created)
-        fd = FileDescriptor(open(path.c_str(), Flags | O_CREAT | O_EXCL, 0666));
+        fd = FileDescriptor(open(path.c_str(), flags | O_CREAT | O_EXCL, 0666));
     created = created && fd;
     return fd;
 }
@@ -52,11 +52,11 @@ bool ProfileLock::acquire(const std::string &path)
 {
     const auto deadline = Clock::now() + LockTimeout;
     for (;;) {
-        FileDescriptor fd = OpenOrCreate(path, created_);
+        FileDescriptor fd = openOrCreate(path, created_);
         struct stat locked {
         };
         if (!fd || fstat(fd.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
-            !LockUntil(fd.get(), deadline))
+            !lockUntil(fd.get(), deadline))
             return false;
         struct stat current {
         };

@@ -17,7 +17,7 @@ namespace caromba
 class ProfileLock
 {
 public:
-    // Opens (creating it empty when absent) and locks the regular file at path; false when
+    // opens (creating it empty when absent) and locks the regular file at path; false when
     // it cannot be written, is not a regular file, or the lock does not come within a few
     // seconds (a writer that was stopped holds it).
     bool acquire(const std::string &path);

@@ -14,7 +14,7 @@ namespace
 {
 
 // The XDG base directory rules take only an absolute path from the environment.
-std::optional<std::string> AbsoluteFromEnvironment(const char *variable)
+std::optional<std::string> absoluteFromEnvironment(const char *variable)
 {
     const char *value = std::getenv(variable);
     if (value && value[0] == '/')
@@ -22,11 +22,11 @@ std::optional<std::string> AbsoluteFromEnvironment(const char *variable)
     return std::nullopt;
 }
 
-std::string ConfigHome()
+std::string configHome()
 {
-    if (auto config = AbsoluteFromEnvironment("XDG_CONFIG_HOME"))
+    if (auto config = absoluteFromEnvironment("XDG_CONFIG_HOME"))
         return *config;
-    if (auto home = AbsoluteFromEnvironment("HOME"))
+    if (auto home = absoluteFromEnvironment("HOME"))
         return *home + "/.config";
     if (const passwd *user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
         return std::string(user->pw_dir) + "/.config";
@@ -35,7 +35,7 @@ std::string ConfigHome()
 
 } // namespace
 
-std::string ProfileDirectoryOf(const std::string &path)
+std::string profileDirectoryOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -43,17 +43,17 @@ std::string ProfileDirectoryOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string ResolveProfilePath(const std::string &name)
+std::string resolveProfilePath(const std::string &name)
 {
     if (name.find('/') != std::string::npos)
         return name;
-    const std::string config = ConfigHome();
+    const std::string config = configHome();
     return config.empty() || name.empty() ? std::string() : config + "/caromb/" + name;
 }
 
-bool CreateProfileDirectories(const std::string &path)
+bool createProfileDirectories(const std::string &path)
 {
-    const std::string directory = ProfileDirectoryOf(path);
+    const std::string directory = profileDirectoryOf(path);
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string part = directory.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
@@ -63,7 +63,7 @@ bool CreateProfileDirectories(const std::string &path)
     }
 }
 
-std::optional<std::string> FollowProfileLinks(const std::string &path)
+std::optional<std::string> followProfileLinks(const std::string &path)
 {
     std::string current = path;
     // As many links as the kernel follows before it reports a loop.
@@ -79,7 +79,7 @@ std::optional<std::string> FollowProfileLinks(const std::string &path)
         if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
             return std::nullopt;
         const std::string link(target.data(), static_cast<std::size_t>(n));
-        current = link.front() == '/' ? link : ProfileDirectoryOf(current) + "/" + link;
+        current = link.front() == '/' ? link : profileDirectoryOf(current) + "/" + link;
     }
     return std::nullopt;
 }

@@ -52,36 +52,36 @@ private:
 };
 
 // fsync, where a file system that cannot sync (EINVAL) is no failure of ours.
-bool Sync(int fd)
+bool sync(int fd)
 {
     return fsync(fd) == 0 || errno == EINVAL;
 }
 
 // The start of the names of the temporary files that replace the file at path.
-std::string TempPrefix(const std::string &path)
+std::string tempPrefix(const std::string &path)
 {
     return "." + path.substr(path.rfind('/') + 1) + ".caromb-tmp-";
 }
 
 } // namespace
 
-void RemoveStaleProfileTemps(const std::string &path)
+void removeStaleProfileTemps(const std::string &path)
 {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(ProfileDirectoryOf(path).c_str()));
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(profileDirectoryOf(path).c_str()));
     if (!dir)
         return;
-    const std::string prefix = TempPrefix(path);
+    const std::string prefix = tempPrefix(path);
     while (const dirent *entry = readdir(dir.get())) {
         if (std::string_view(entry->d_name).starts_with(prefix))
             unlinkat(dirfd(dir.get()), entry->d_name, 0);
     }
 }
 
-bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode)
+bool replaceProfileFile(const std::string &path, std::string_view content, mode_t mode)
 {
-    RemoveStaleProfileTemps(path);
-    const std::string directory = ProfileDirectoryOf(path);
-    const std::string prefix = TempPrefix(path);
+    removeStaleProfileTemps(path);
+    const std::string directory = profileDirectoryOf(path);
+    const std::string prefix = tempPrefix(path);
 
     // Opened first, so that nothing can keep the new file from being synced once it is in place.
     const FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -92,10 +92,10 @@ bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_
     if (!fd)
         return false;
     TempFile temp(name, std::move(fd));
-    if (!WriteProfileContent(temp.fd(), content) || fchmod(temp.fd(), mode) != 0 ||
-        !Sync(temp.fd()) || !temp.close() || !temp.renameTo(path))
+    if (!writeProfileContent(temp.fd(), content) || fchmod(temp.fd(), mode) != 0 ||
+        !sync(temp.fd()) || !temp.close() || !temp.renameTo(path))
         return false;
-    return Sync(dir.get());
+    return sync(dir.get());
 }
 
 } // namespace caromba

@@ -13,10 +13,10 @@ namespace caromba
 // the given permission bits. The caller holds the file's ProfileLock, so temporary files
 // left by a writer that died are removed here. False when anything fails; the file is then
 // unchanged.
-bool ReplaceProfileFile(const std::string &path, std::string_view content, mode_t mode);
+bool replaceProfileFile(const std::string &path, std::string_view content, mode_t mode);
 
 // Removes the temporary files that writers of the file at path left when they died; the
 // caller holds the file's ProfileLock.
-void RemoveStaleProfileTemps(const std::string &path);
+void removeStaleProfileTemps(const std::string &path);
 
 } // namespace caromba

@@ -12,38 +12,38 @@ namespace
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c)
+bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool HasLineBreakOrNul(std::string_view s)
+bool hasLineBreakOrNul(std::string_view s)
 {
     return s.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos;
 }
 
-std::string_view Trim(std::string_view s)
+std::string_view trim(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front()))
+    while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
+    while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
-char LowerAscii(char c)
+char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsQuote(char c)
+bool isQuote(char c)
 {
     return c == '"' || c == '\'';
 }
 
-bool HasEnclosingQuotes(std::string_view s)
+bool hasEnclosingQuotes(std::string_view s)
 {
-    return s.size() >= 2 && IsQuote(s.front()) && s.back() == s.front();
+    return s.size() >= 2 && isQuote(s.front()) && s.back() == s.front();
 }
 
 struct Line {
@@ -54,7 +54,7 @@ struct Line {
 };
 
 // Calls visit(line, content) for every line, in order, until visit returns false.
-template <typename Visit> void ForEachLine(std::string_view text, Visit visit)
+template <typename Visit> void forEachLine(std::string_view text, Visit visit)
 {
     std::size_t pos = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (pos < text.size()) {
@@ -76,9 +76,9 @@ struct Entry {
     std::string_view rawValue; // a key's text after the first "="
 };
 
-Entry Classify(std::string_view content)
+Entry classify(std::string_view content)
 {
-    const std::string_view t = Trim(content);
+    const std::string_view t = trim(content);
     if (t.empty())
         return {Entry::Kind::Blank, {}, {}};
     if (t.front() == ';')
@@ -86,27 +86,27 @@ Entry Classify(std::string_view content)
     if (t.front() == '[') {
         const std::size_t close = t.rfind(']');
         if (close != std::string_view::npos)
-            return {Entry::Kind::Section, Trim(t.substr(1, close - 1)), {}};
+            return {Entry::Kind::Section, trim(t.substr(1, close - 1)), {}};
     }
     const std::size_t equals = t.find('=');
     if (equals != std::string_view::npos)
-        return {Entry::Kind::Key, Trim(t.substr(0, equals)), t.substr(equals + 1)};
+        return {Entry::Kind::Key, trim(t.substr(0, equals)), t.substr(equals + 1)};
     return {Entry::Kind::Other, {}, {}};
 }
 
-bool IsStorableKey(std::string_view key)
+bool isStorableKey(std::string_view key)
 {
-    const std::string_view k = Trim(key);
-    return !k.empty() && !HasLineBreakOrNul(k) && k.find('=') == std::string_view::npos &&
+    const std::string_view k = trim(key);
+    return !k.empty() && !hasLineBreakOrNul(k) && k.find('=') == std::string_view::npos &&
            k.front() != ';' && k.front() != '[';
 }
 
 // The value as it goes after "=": quoted when its own blanks or quotes would be taken away
 // on reading, so that every accepted value reads back as it was written.
-std::string EncodedValue(std::string_view value)
+std::string encodedValue(std::string_view value)
 {
-    const bool quote = (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()))) ||
-                       HasEnclosingQuotes(value);
+    const bool quote = (!value.empty() && (isBlank(value.front()) || isBlank(value.back()))) ||
+                       hasEnclosingQuotes(value);
     if (!quote)
         return std::string(value);
     std::string quoted;
@@ -118,7 +118,7 @@ std::string EncodedValue(std::string_view value)
 }
 
 // The line ending of the file's first line; a file without one gets this system's.
-std::string_view LineEnding(std::string_view text)
+std::string_view lineEnding(std::string_view text)
 {
     const std::size_t newline = text.find('\n');
     return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n"
@@ -127,36 +127,36 @@ std::string_view LineEnding(std::string_view text)
 
 } // namespace
 
-bool SameProfileName(std::string_view a, std::string_view b)
+bool sameProfileName(std::string_view a, std::string_view b)
 {
-    a = Trim(a);
-    b = Trim(b);
+    a = trim(a);
+    b = trim(b);
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-std::string ProfileValueText(std::string_view raw)
+std::string profileValueText(std::string_view raw)
 {
-    std::string_view v = Trim(raw.substr(0, raw.find('\0')));
-    if (HasEnclosingQuotes(v))
+    std::string_view v = trim(raw.substr(0, raw.find('\0')));
+    if (hasEnclosingQuotes(v))
         v = v.substr(1, v.size() - 2);
-    return std::string(CutUtf8(v, ProfileValueMax));
+    return std::string(cutUtf8(v, ProfileValueMax));
 }
 
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+std::optional<std::string> findProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key)
 {
     std::optional<std::string> found;
     bool inSection = false;
-    ForEachLine(text, [&](const Line &, std::string_view content) {
-        const Entry entry = Classify(content);
+    forEachLine(text, [&](const Line &, std::string_view content) {
+        const Entry entry = classify(content);
         if (entry.kind == Entry::Kind::Section) {
             if (inSection)
                 return false;
-            inSection = SameProfileName(entry.name, section);
+            inSection = sameProfileName(entry.name, section);
         } else if (inSection && entry.kind == Entry::Kind::Key &&
-                   SameProfileName(entry.name, key)) {
-            found = ProfileValueText(entry.rawValue);
+                   sameProfileName(entry.name, key)) {
+            found = profileValueText(entry.rawValue);
             return false;
         }
         return true;
@@ -164,29 +164,29 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
     return found;
 }
 
-std::optional<std::string> WithProfileValue(std::string_view text, std::string_view section,
+std::optional<std::string> withProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key, std::string_view value)
 {
-    if (HasLineBreakOrNul(section) || !IsStorableKey(key) || HasLineBreakOrNul(value))
+    if (hasLineBreakOrNul(section) || !isStorableKey(key) || hasLineBreakOrNul(value))
         return std::nullopt;
-    const std::string_view eol = LineEnding(text);
-    const std::string keyLine = std::string(Trim(key)) + "=" + EncodedValue(value);
+    const std::string_view eol = lineEnding(text);
+    const std::string keyLine = std::string(trim(key)) + "=" + encodedValue(value);
 
     bool inSection = false;
     bool sectionFound = false;
     std::optional<Line> replaced;
     Line last{}; // the section's last line that is neither blank nor a comment
     bool lastLineBlank = true;
-    ForEachLine(text, [&](const Line &line, std::string_view content) {
-        const Entry entry = Classify(content);
+    forEachLine(text, [&](const Line &line, std::string_view content) {
+        const Entry entry = classify(content);
         lastLineBlank = entry.kind == Entry::Kind::Blank;
         if (entry.kind == Entry::Kind::Section) {
             if (inSection)
                 return false;
-            inSection = sectionFound = SameProfileName(entry.name, section);
+            inSection = sectionFound = sameProfileName(entry.name, section);
         } else if (!inSection) {
             return true;
-        } else if (entry.kind == Entry::Kind::Key && SameProfileName(entry.name, key)) {
+        } else if (entry.kind == Entry::Kind::Key && sameProfileName(entry.name, key)) {
             replaced = line;
             return false;
         }
@@ -211,7 +211,7 @@ std::optional<std::string> WithProfileValue(std::string_view text, std::string_v
             out.append(eol);
         if (!lastLineBlank)
             out.append(eol);
-        out.append("[").append(Trim(section)).append("]").append(eol);
+        out.append("[").append(trim(section)).append("]").append(eol);
         out.append(keyLine).append(eol);
     }
     return out;

@@ -19,15 +19,15 @@ namespace caromba
 inline constexpr std::size_t ProfileValueMax = 255;
 
 // True when two section or key names are the same name.
-bool SameProfileName(std::string_view a, std::string_view b);
+bool sameProfileName(std::string_view a, std::string_view b);
 
 // A value as it stands after "=": cut at a NUL (the old functions handed back C strings),
 // blanks at both ends removed, one pair of enclosing quotes dropped, and cut to
 // ProfileValueMax bytes, never inside a UTF-8 sequence.
-std::string ProfileValueText(std::string_view raw);
+std::string profileValueText(std::string_view raw);
 
 // The value of key in section, or nothing when the section or the key is absent.
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+std::optional<std::string> findProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
 
 // The text with key in section set to value, every other byte kept: an existing key's line
@@ -35,7 +35,7 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 // the text. Nothing when the names or the value cannot be stored as one line that reads back
 // as they are (a line break or a NUL anywhere, a key with "=" or one that reads as a section
 // or a comment).
-std::optional<std::string> WithProfileValue(std::string_view text, std::string_view section,
+std::optional<std::string> withProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key, std::string_view value);
 
 } // namespace caromba

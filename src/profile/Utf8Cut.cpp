@@ -3,7 +3,7 @@
 namespace caromba
 {
 
-std::string_view CutUtf8(std::string_view s, std::size_t max)
+std::string_view cutUtf8(std::string_view s, std::size_t max)
 {
     if (s.size() <= max)
         return s;

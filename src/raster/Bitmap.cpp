@@ -27,17 +27,17 @@ void Bitmap::setSize(int width, int height)
 
 void Bitmap::fillRect(const QRect &rect, QRgb colour)
 {
-    FillRegion(image_, Region::Rect(rect), colour);
+    fillRegion(image_, Region::Rect(rect), colour);
 }
 
 void Bitmap::copyRect(QPoint to, const Bitmap &source, const QRect &from)
 {
-    CopyRect(image_, to, source.image_, from);
+    copyImageRect(image_, to, source.image_, from);
 }
 
 void Bitmap::tileWith(const Bitmap &tile)
 {
-    TileImage(image_, tile.image_);
+    tileImage(image_, tile.image_);
 }
 
 void Bitmap::drawText(QPoint at, const QString &text, const QFont &font, QRgb colour,

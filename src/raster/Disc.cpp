@@ -28,7 +28,7 @@ std::shared_ptr<const Disc::Shape> Disc::shapeOf(int width, int height)
     shape->width = width;
     shape->height = height;
     shape->rows.assign(std::size_t(height), Region::Span{0, 0});
-    const Region region = Region::Ellipse(0, 0, width, height);
+    const Region region = Region::ellipse(0, 0, width, height);
     for (std::size_t i = 0; i < region.bandCount(); ++i) {
         const Region::Band band = region.band(i);
         for (int y = band.top; y < band.bottom; ++y)

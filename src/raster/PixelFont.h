@@ -7,7 +7,7 @@ namespace caromba
 {
 
 // A font by its character height in pixels, as the old forms gave their fonts.
-inline QFont PixelFont(const QString &family, int pixels)
+inline QFont pixelFont(const QString &family, int pixels)
 {
     QFont font(family);
     font.setPixelSize(pixels);

@@ -33,14 +33,14 @@ private:
 
 } // namespace
 
-Region ClipToImage(const Region &area, const QImage &image)
+Region clipToImage(const Region &area, const QImage &image)
 {
     return area.intersected(Region::Rect(0, 0, image.width(), image.height()));
 }
 
-void FillRegion(QImage &target, const Region &area, QRgb colour)
+void fillRegion(QImage &target, const Region &area, QRgb colour)
 {
-    const Region clipped = ClipToImage(area, target);
+    const Region clipped = clipToImage(area, target);
     if (clipped.isEmpty())
         return;
     const Rows to(target);
@@ -52,10 +52,10 @@ void FillRegion(QImage &target, const Region &area, QRgb colour)
     }
 }
 
-void CopyRegion(QImage &target, const QImage &source, const Region &area, QPoint offset)
+void copyRegion(QImage &target, const QImage &source, const Region &area, QPoint offset)
 {
     const Region clipped =
-        ClipToImage(area, target).intersected(Region::Rect(source.rect().translated(offset)));
+        clipToImage(area, target).intersected(Region::Rect(source.rect().translated(offset)));
     if (clipped.isEmpty())
         return;
     const Rows to(target), from(source);
@@ -68,7 +68,7 @@ void CopyRegion(QImage &target, const QImage &source, const Region &area, QPoint
     }
 }
 
-void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from)
+void copyImageRect(QImage &target, QPoint to, const QImage &source, const QRect &from)
 {
     QRect src = from.intersected(source.rect());
     QRect dst = src.translated(to - from.topLeft()).intersected(target.rect());
@@ -81,7 +81,7 @@ void CopyRect(QImage &target, QPoint to, const QImage &source, const QRect &from
                     std::size_t(dst.width()) * sizeof(QRgb));
 }
 
-void TileImage(QImage &target, const QImage &tile)
+void tileImage(QImage &target, const QImage &tile)
 {
     const int width = target.width(), height = target.height();
     if (tile.isNull() || width == 0 || height == 0)

@@ -12,7 +12,7 @@ using Span = Region::Span;
 using Spans = std::vector<Span>;
 
 // Adds the pixels left .. right to a row's sorted spans, joining what touches.
-void AddSpan(Spans &row, Span span)
+void addSpan(Spans &row, Span span)
 {
     auto first = std::lower_bound(row.begin(), row.end(), span.left,
                                   [](const Span &s, int x) { return s.right < x; });
@@ -25,7 +25,7 @@ void AddSpan(Spans &row, Span span)
     row.insert(row.erase(first, last), span);
 }
 
-void RemoveSpan(Spans &row, Span span)
+void removeSpan(Spans &row, Span span)
 {
     auto first = std::upper_bound(row.begin(), row.end(), span.left,
                                   [](int x, const Span &s) { return x < s.right; });
@@ -43,7 +43,7 @@ void RemoveSpan(Spans &row, Span span)
         row.insert(at, head);
 }
 
-bool Holds(std::span<const Disc> discs, const Disc &disc)
+bool holds(std::span<const Disc> discs, const Disc &disc)
 {
     return std::find(discs.begin(), discs.end(), disc) != discs.end();
 }
@@ -99,7 +99,7 @@ void RasterCoverage::add(const Disc &disc)
         return;
     switch (form_) {
     case Form::Discs:
-        if (Holds(discs(), disc))
+        if (holds(discs(), disc))
             return;
         if (discCount_ < MaxDiscs) {
             discs_[discCount_++] = disc;
@@ -143,7 +143,7 @@ void RasterCoverage::addRows(const Region &area)
             continue;
         for (int y = from; y < to; ++y)
             for (const Span &s : band.spans)
-                AddSpan(rows_[std::size_t(y)], s);
+                addSpan(rows_[std::size_t(y)], s);
         if (top_ >= bottom_) {
             top_ = from;
             bottom_ = to;
@@ -164,7 +164,7 @@ void RasterCoverage::remove(const Region &area)
         const Region::Band band = area.band(i);
         for (int y = std::max(band.top, top_); y < std::min(band.bottom, bottom_); ++y)
             for (const Span &s : band.spans)
-                RemoveSpan(rows_[std::size_t(y)], s);
+                removeSpan(rows_[std::size_t(y)], s);
     }
     shrink();
 }
@@ -215,10 +215,10 @@ void RasterCoverage::keepOnly(std::span<const Disc> keep)
     bool exact = form_ == Form::Discs && keep.size() <= MaxDiscs;
     if (exact) {
         for (const Disc &k : keep) {
-            if (Holds(discs(), k))
+            if (holds(discs(), k))
                 continue;
             for (const Disc &c : discs())
-                if (!Holds(keep, c) && c.intersects(k))
+                if (!holds(keep, c) && c.intersects(k))
                     exact = false;
         }
     }
@@ -226,7 +226,7 @@ void RasterCoverage::keepOnly(std::span<const Disc> keep)
         // What it held of keep it holds wholly; the rest of it lay outside keep.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < discCount_; ++i)
-            if (Holds(keep, discs_[i]))
+            if (holds(keep, discs_[i]))
                 discs_[kept++] = discs_[i];
         std::fill(discs_.begin() + std::ptrdiff_t(kept), discs_.end(), Disc());
         discCount_ = kept;

@@ -12,12 +12,12 @@ namespace
 using Span = Region::Span;
 using Wide = unsigned __int128;
 
-std::int64_t FloorHalf(std::int64_t v)
+std::int64_t floorHalf(std::int64_t v)
 {
     return v >= 0 ? v / 2 : -((1 - v) / 2);
 }
 
-std::uint64_t Square(std::int64_t v)
+std::uint64_t square(std::int64_t v)
 {
     const auto m = static_cast<std::uint64_t>(v < 0 ? -v : v);
     return m * m;
@@ -27,7 +27,7 @@ std::uint64_t Square(std::int64_t v)
 // from the answer on. The search starts at hint, the previous row's answer, and gallops
 // from there, so that neighbouring rows of an ellipse cost a few tests each.
 template <typename Inside>
-std::int64_t FirstInside(const Inside &inside, std::int64_t lo, std::int64_t hi, std::int64_t hint)
+std::int64_t firstInside(const Inside &inside, std::int64_t lo, std::int64_t hi, std::int64_t hint)
 {
     hint = std::clamp(hint, lo, hi);
     std::int64_t step = 1;
@@ -58,7 +58,7 @@ std::int64_t FirstInside(const Inside &inside, std::int64_t lo, std::int64_t hi,
 
 enum class Operation { Intersect, Subtract, Unite };
 
-void IntersectRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
+void intersectRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
 {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -70,7 +70,7 @@ void IntersectRow(std::span<const Span> a, std::span<const Span> b, Region::Buil
     }
 }
 
-void SubtractRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
+void subtractRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
 {
     std::size_t j = 0;
     for (const Span &s : a) {
@@ -85,7 +85,7 @@ void SubtractRow(std::span<const Span> a, std::span<const Span> b, Region::Build
     }
 }
 
-void UniteRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
+void uniteRow(std::span<const Span> a, std::span<const Span> b, Region::Builder &out)
 {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -96,7 +96,7 @@ void UniteRow(std::span<const Span> a, std::span<const Span> b, Region::Builder 
 }
 
 // Sweeps both regions from top to bottom in stretches of rows over which neither changes.
-Region Combine(const Region &a, const Region &b, Operation operation)
+Region combine(const Region &a, const Region &b, Operation operation)
 {
     Region::Builder out;
     const Region::Band none{INT_MAX, INT_MAX, {}};
@@ -125,13 +125,13 @@ Region Combine(const Region &a, const Region &b, Operation operation)
         out.beginBand(y, end);
         switch (operation) {
         case Operation::Intersect:
-            IntersectRow(sa, sb, out);
+            intersectRow(sa, sb, out);
             break;
         case Operation::Subtract:
-            SubtractRow(sa, sb, out);
+            subtractRow(sa, sb, out);
             break;
         case Operation::Unite:
-            UniteRow(sa, sb, out);
+            uniteRow(sa, sb, out);
             break;
         }
         y = end;
@@ -175,12 +175,12 @@ Region Region::Rect(const QRect &rect)
     return Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
 }
 
-Region Region::Ellipse(int left, int top, int right, int bottom)
+Region Region::ellipse(int left, int top, int right, int bottom)
 {
-    return Ellipse(left, top, right, bottom, QRect(-Limit, -Limit, 2 * Limit, 2 * Limit));
+    return ellipse(left, top, right, bottom, QRect(-Limit, -Limit, 2 * Limit, 2 * Limit));
 }
 
-Region Region::Ellipse(int left, int top, int right, int bottom, const QRect &clip)
+Region Region::ellipse(int left, int top, int right, int bottom, const QRect &clip)
 {
     const std::int64_t l = left, t = top, r = right, b = bottom;
     const std::int64_t w = r - l, h = b - t;
@@ -190,8 +190,8 @@ Region Region::Ellipse(int left, int top, int right, int bottom, const QRect &cl
 
     // Each product is below 2^128 once the test reads dx^2 h^2 <= w^2 (h^2 - dy^2);
     // |dy| < h inside the rectangle, so the right side is never negative.
-    const Wide w2 = Square(w), h2 = Square(h);
-    const std::int64_t centre = FloorHalf(l + r - 1);
+    const Wide w2 = square(w), h2 = square(h);
+    const std::int64_t centre = floorHalf(l + r - 1);
     const QRect within = clip.intersected(QRect(-Limit, -Limit, 2 * Limit, 2 * Limit));
     const std::int64_t xFrom = within.left(), xTo = std::int64_t(within.left()) + within.width();
     const std::int64_t yFrom = std::max<std::int64_t>(t, within.top());
@@ -200,7 +200,7 @@ Region Region::Ellipse(int left, int top, int right, int bottom, const QRect &cl
     if (yFrom < yTo)
         builder.reserve(std::size_t(yTo - yFrom), std::size_t(yTo - yFrom));
     // Row y and row t + b - 1 - y are alike, so the lower half reuses the upper one's edges.
-    constexpr std::int64_t Empty = INT64_MAX;
+    constexpr std::int64_t none = INT64_MAX;
     std::vector<std::int64_t> firsts(yFrom < yTo ? std::size_t(yTo - yFrom) : 0);
     std::int64_t first = centre;
     for (std::int64_t y = yFrom; y < yTo; ++y) {
@@ -209,14 +209,14 @@ Region Region::Ellipse(int left, int top, int right, int bottom, const QRect &cl
         if (mirror < y && mirror >= yFrom) {
             edge = firsts[std::size_t(mirror - yFrom)];
         } else {
-            const Wide bound = w2 * (h2 - Square(2 * y + 1 - t - b));
+            const Wide bound = w2 * (h2 - square(2 * y + 1 - t - b));
             const auto inside = [&](std::int64_t x) {
-                return Square(2 * x + 1 - l - r) * h2 <= bound;
+                return square(2 * x + 1 - l - r) * h2 <= bound;
             };
-            edge = inside(centre) ? (first = FirstInside(inside, l, centre, first)) : Empty;
+            edge = inside(centre) ? (first = firstInside(inside, l, centre, first)) : none;
         }
         firsts[std::size_t(y - yFrom)] = edge;
-        if (edge == Empty)
+        if (edge == none)
             continue;
         // Rows are symmetric too: x belongs exactly when l + r - 1 - x does.
         builder.beginBand(int(y), int(y + 1));
@@ -272,7 +272,7 @@ Region Region::intersected(const Region &other) const
         return clippedTo(other.data_->bounds);
     if (isRect())
         return other.clippedTo(data_->bounds);
-    return Combine(*this, other, Operation::Intersect);
+    return combine(*this, other, Operation::Intersect);
 }
 
 // The common case of clipping to a window or a bitmap, without the general sweep; a
@@ -297,12 +297,12 @@ Region Region::clippedTo(const QRect &rect) const
 
 Region Region::subtracted(const Region &other) const
 {
-    return Combine(*this, other, Operation::Subtract);
+    return combine(*this, other, Operation::Subtract);
 }
 
 Region Region::united(const Region &other) const
 {
-    return Combine(*this, other, Operation::Unite);
+    return combine(*this, other, Operation::Unite);
 }
 
 std::int64_t Region::pixelCount() const

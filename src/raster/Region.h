@@ -42,9 +42,9 @@ public:
     // left and h = bottom - top, pixel (x, y) of the rectangle belongs to it exactly when
     // (2x + 1 - left - right)^2 h^2 + (2y + 1 - top - bottom)^2 w^2 <= w^2 h^2. An empty
     // rectangle gives the empty region.
-    static Region Ellipse(int left, int top, int right, int bottom);
+    static Region ellipse(int left, int top, int right, int bottom);
     // Only the part of it within clip, at the cost of that part alone.
-    static Region Ellipse(int left, int top, int right, int bottom, const QRect &clip);
+    static Region ellipse(int left, int top, int right, int bottom, const QRect &clip);
 
     // The pixels left <= x < right, top <= y < bottom.
     static Region Rect(int left, int top, int right, int bottom);

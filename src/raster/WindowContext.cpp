@@ -39,7 +39,7 @@ void WindowContext::selectClip(const Disc &disc)
 
 Region WindowContext::clipped(const Region &region) const
 {
-    const Region inside = ClipToImage(region, surface_.image());
+    const Region inside = clipToImage(region, surface_.image());
     if (discClip_)
         return inside.intersected(discClip_->toRegion(surface_.image().rect()));
     return clip_ ? inside.intersected(*clip_) : inside;
@@ -50,7 +50,7 @@ namespace
 
 // Calls paint(left, right) for the pieces of span that lie outside every span of cut.
 template <typename Paint>
-void EachPieceOutside(Region::Span span, std::span<Region::Span> cut, Paint &&paint)
+void eachPieceOutside(Region::Span span, std::span<Region::Span> cut, Paint &&paint)
 {
     // A few spans, one a disc: sorted by insertion.
     for (std::size_t i = 1; i < cut.size(); ++i)
@@ -102,7 +102,7 @@ void WindowContext::fillBlackOutside(std::span<const Disc> keep)
             for (std::size_t i = 0; i < keep.size(); ++i)
                 cut[i] = keep[i].row(y);
             auto *line = reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride);
-            EachPieceOutside(span, std::span(cut.data(), keep.size()), [&](int l, int r) {
+            eachPieceOutside(span, std::span(cut.data(), keep.size()), [&](int l, int r) {
                 std::fill(line + l, line + r, Black);
                 painted = true;
             });
@@ -131,13 +131,13 @@ void WindowContext::fill(const Region &region, QRgb colour)
     if (colour == Black) {
         // Only what is not black yet needs painting, and only that changes.
         const Region painted = coverage.intersected(clipped(region));
-        FillRegion(surface_.image(), painted, colour);
+        fillRegion(surface_.image(), painted, colour);
         coverage.remove(painted);
         surface_.markChanged(painted);
         return;
     }
     const Region area = clipped(region);
-    FillRegion(surface_.image(), area, colour);
+    fillRegion(surface_.image(), area, colour);
     coverage.add(area);
     surface_.markChanged(area);
 }
@@ -162,7 +162,7 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
     const Region area = clipped(Region::Rect(rect));
     if (area.isEmpty())
         return;
-    CopyRegion(surface_.image(), bitmap->image(), area, offset);
+    copyRegion(surface_.image(), bitmap->image(), area, offset);
     surface_.coverage().add(area);
     surface_.markChanged(area);
 }

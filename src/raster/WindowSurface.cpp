@@ -11,15 +11,15 @@ namespace caromba
 namespace
 {
 
-std::int64_t Area(const QRect &r)
+std::int64_t area(const QRect &r)
 {
     return r.isEmpty() ? 0 : std::int64_t(r.width()) * r.height();
 }
 
 // The pixels that joining two rectangles into their bounding box adds to the two.
-std::int64_t JoinCost(const QRect &a, const QRect &b)
+std::int64_t joinCost(const QRect &a, const QRect &b)
 {
-    return Area(a.united(b)) - Area(a) - Area(b) + Area(a.intersected(b));
+    return area(a.united(b)) - area(a) - area(b) + area(a.intersected(b));
 }
 
 } // namespace
@@ -117,7 +117,7 @@ Region WindowSurface::toRegion(const Change &change) const
     const QRect all = image_.rect();
     Region area = !change.disc.isEmpty()   ? change.disc.toRegion(all)
                   : !change.rect.isEmpty() ? Region::Rect(change.rect.intersected(all))
-                                           : ClipToImage(change.region, image_);
+                                           : clipToImage(change.region, image_);
     for (std::size_t i = 0; i < change.minusCount; ++i)
         area = area.subtracted(change.minus[i].toRegion(all));
     return area;
@@ -141,7 +141,7 @@ std::span<const QRect> WindowSurface::takeChangedRects()
         std::int64_t best = INT64_MAX;
         for (std::size_t a = 0; a < count; ++a)
             for (std::size_t b = a + 1; b < count; ++b) {
-                const std::int64_t cost = JoinCost(rects_[a], rects_[b]);
+                const std::int64_t cost = joinCost(rects_[a], rects_[b]);
                 if (cost < best) {
                     best = cost;
                     bestA = a;
@@ -151,7 +151,7 @@ std::span<const QRect> WindowSurface::takeChangedRects()
         // Joining pays where it adds fewer pixels than the two share, and must happen
         // while there are more rectangles than puts allowed.
         const bool worth =
-            best < INT64_MAX && best <= Area(rects_[bestA].intersected(rects_[bestB]));
+            best < INT64_MAX && best <= area(rects_[bestA].intersected(rects_[bestB]));
         if (!worth && count <= MaxRects)
             break;
         rects_[bestA] = rects_[bestA].united(rects_[bestB]);

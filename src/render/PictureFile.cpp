@@ -11,7 +11,7 @@
 namespace caromba
 {
 
-QByteArray PictureFormatFor(const std::string &name)
+QByteArray pictureFormatFor(const std::string &name)
 {
     const std::string base = name.substr(name.rfind('/') + 1);
     const std::size_t dot = base.rfind('.');
@@ -23,7 +23,7 @@ QByteArray PictureFormatFor(const std::string &name)
     return suffix;
 }
 
-void SavePicture(const QImage &image, const std::string &name, const QByteArray &format)
+void savePicture(const QImage &image, const std::string &name, const QByteArray &format)
 {
     QByteArray encoded;
     QBuffer buffer(&encoded);

@@ -24,19 +24,19 @@ const char *const RenderUsage =
 namespace
 {
 
-template <typename T> bool ParseNumber(const std::string &text, T &value)
+template <typename T> bool parseNumber(const std::string &text, T &value)
 {
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return !text.empty() && error == std::errc() && stop == end;
 }
 
-QSize ParseSize(const std::string &text)
+QSize parseSize(const std::string &text)
 {
     const auto x = text.find('x');
     int width = 0, height = 0;
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
-        !ParseNumber(text.substr(x + 1), height) || width < 1 || height < 1 ||
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), width) ||
+        !parseNumber(text.substr(x + 1), height) || width < 1 || height < 1 ||
         width > MaxRenderSide || height > MaxRenderSide)
         throw UsageError("--size wants WxH, each from 1 to " + std::to_string(MaxRenderSide) +
                          ", not \"" + text + "\"");
@@ -45,7 +45,7 @@ QSize ParseSize(const std::string &text)
 
 } // namespace
 
-RenderOptions ParseRenderOptions(const std::vector<std::string> &arguments)
+RenderOptions parseRenderOptions(const std::vector<std::string> &arguments)
 {
     RenderOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -70,13 +70,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string> &arguments)
                 throw UsageError("--set wants KEY=VALUE, not \"" + value + "\"");
             options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (option == "--size") {
-            options.size = ParseSize(value);
+            options.size = parseSize(value);
         } else if (option == "--frames") {
-            if (!ParseNumber(value, options.frames) || options.frames < 0)
+            if (!parseNumber(value, options.frames) || options.frames < 0)
                 throw UsageError("--frames wants a count from 0 on, not \"" + value + "\"");
         } else if (option == "--seed") {
             std::uint32_t seed = 0;
-            if (!ParseNumber(value, seed))
+            if (!parseNumber(value, seed))
                 throw UsageError("--seed wants a number from 0 to 4294967295, not \"" + value +
                                  "\"");
             options.seed = seed;

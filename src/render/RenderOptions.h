@@ -35,7 +35,7 @@ public:
 // and every coordinate fits the saver's 16-bit numbers.
 constexpr int MaxRenderSide = 16384;
 
-RenderOptions ParseRenderOptions(const std::vector<std::string> &arguments);
+RenderOptions parseRenderOptions(const std::vector<std::string> &arguments);
 
 extern const char *const RenderUsage;
 

@@ -51,34 +51,34 @@ private:
     OutputFile file_;
 };
 
-void ApplySettings(const RenderOptions &options)
+void applySettings(const RenderOptions &options)
 {
     if (options.profile) {
         const QFileInfo profile(QString::fromStdString(*options.profile));
         if (!profile.isFile() || !profile.isReadable())
             throw RenderError("cannot read the profile \"" + *options.profile + "\"");
-        SetControlIniPath(*options.profile);
+        setControlIniPath(*options.profile);
     }
     LoadSettings();
     for (const auto &[key, value] : options.settings)
-        if (!SetSettingFromText(key, value))
+        if (!setSettingFromText(key, value))
             throw UsageError("--set: \"" + key + "\" is not a setting");
 }
 
-int Render(const RenderOptions &options)
+int render(const RenderOptions &options)
 {
-    const QByteArray outFormat = options.out ? PictureFormatFor(*options.out) : QByteArray();
-    ApplySettings(options);
+    const QByteArray outFormat = options.out ? pictureFormatFor(*options.out) : QByteArray();
+    applySettings(options);
     TestMode = true;
-    SetFixedSeed(options.seed);
-    SetScreenSize(options.size);
+    setFixedSeed(options.seed);
+    setScreenSize(options.size);
     std::unique_ptr<TraceFile> trace;
     if (options.trace)
         trace = std::make_unique<TraceFile>(*options.trace);
 
     // A failed set-up is reported, as the saver window does, but to us, not in a box.
     QString failure;
-    App().SetErrorReporter([&failure](const QString &text) { failure = text; });
+    App().setErrorReporter([&failure](const QString &text) { failure = text; });
     TScrn window;
     Scrn = &window;
     window.FormActivate();
@@ -90,8 +90,8 @@ int Render(const RenderOptions &options)
     App().SetOnIdle({});
 
     if (options.backdrops) {
-        SavePicture(window.ImagePicture(1).image(), *options.backdrops + "1.png", "png");
-        SavePicture(window.ImagePicture(2).image(), *options.backdrops + "2.png", "png");
+        savePicture(window.ImagePicture(1).image(), *options.backdrops + "1.png", "png");
+        savePicture(window.ImagePicture(2).image(), *options.backdrops + "2.png", "png");
     }
     if (trace)
         trace->write(0);
@@ -104,34 +104,34 @@ int Render(const RenderOptions &options)
     if (trace)
         trace->finish();
     if (options.out)
-        SavePicture(window.grab().toImage().convertToFormat(QImage::Format_RGB32), *options.out,
+        savePicture(window.grab().toImage().convertToFormat(QImage::Format_RGB32), *options.out,
                     outFormat);
     return 0;
 }
 
 // Qt's notes about what the offscreen platform cannot do (grabs, size hints) would bury
 // the renderer's own messages.
-void DropQtNotes(QtMsgType type, const QMessageLogContext &, const QString &message)
+void dropQtNotes(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-int RenderMain(int argc, char **argv)
+int renderMain(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropQtNotes);
+    qInstallMessageHandler(dropQtNotes);
     QApplication application(argc, argv);
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        const RenderOptions options = ParseRenderOptions(arguments);
+        const RenderOptions options = parseRenderOptions(arguments);
         if (options.help) {
             std::fputs(RenderUsage, stdout);
             return 0;
         }
-        return Render(options);
+        return render(options);
     } catch (const UsageError &error) {
         std::fprintf(stderr, "caromb-render: %s\n%s", error.what(), RenderUsage);
         return 2;
@@ -146,5 +146,5 @@ int RenderMain(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    return caromba::RenderMain(argc, argv);
+    return caromba::renderMain(argc, argv);
 }

@@ -32,7 +32,7 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    const QFont panelFont = PixelFont(QStringLiteral("Arial"), 12);
+    const QFont panelFont = pixelFont(QStringLiteral("Arial"), 12);
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         panel->setFont(panelFont);
         panel->setBackgroundRole(QPalette::Button);
@@ -77,7 +77,7 @@ QFrame *TScrn::Panel3() const
     return ui_->Panel3;
 }
 
-QLabel *TScrn::Label(ProgressLabel label) const
+QLabel *TScrn::progressLabel(ProgressLabel label) const
 {
     switch (label) {
     case ProgressLabel::xPos1:
@@ -107,7 +107,7 @@ Bitmap &TScrn::ImagePicture(int ball)
     return ball == 1 ? image1_ : image2_;
 }
 
-void TScrn::SetCaption(ProgressLabel label, const QString &text)
+void TScrn::setCaption(ProgressLabel label, const QString &text)
 {
     captions_[std::size_t(label)] = CaptionText();
     showCaption(label, text);
@@ -115,7 +115,7 @@ void TScrn::SetCaption(ProgressLabel label, const QString &text)
 
 void TScrn::showCaption(ProgressLabel label, const QString &text)
 {
-    QLabel *target = Label(label);
+    QLabel *target = progressLabel(label);
     if (target->text() == text)
         return;
     target->setText(text);
@@ -130,14 +130,14 @@ QString TScrn::Caption(ProgressLabel label) const
 {
     const CaptionText &caption = captions_[std::size_t(label)];
     if (caption.shown)
-        return Label(label)->text();
+        return progressLabel(label)->text();
     return QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size));
 }
 
 void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
 {
     CaptionText &caption = captions_[std::size_t(label)];
-    QLabel *target = Label(label);
+    QLabel *target = progressLabel(label);
     const bool same = text == std::string_view(caption.bytes.data(), caption.size);
     if (same && (caption.shown || !target->isVisible()))
         return;
@@ -198,7 +198,7 @@ void TScrn::FormActivate()
     }
 }
 
-void TScrn::Reshape()
+void TScrn::reshape()
 {
     if (FirstActivation || !isVisible())
         return; // the first activation takes the size as it is then
@@ -212,18 +212,18 @@ void TScrn::Reshape()
 bool TScrn::coverScreenWithScene()
 {
     bool ready = false;
-    Guarded([&] {
+    guarded([&] {
         // The set-up keeps the event loop from answering; in a saver run a stop cuts it
         // short at once, as nothing is shown or changed yet that would need putting back.
         std::optional<StopAtOnce> stopAtOnce;
         if (!TestMode)
             stopAtOnce.emplace();
-        const QSize screen = ScreenSize();
-        CheckFieldSize(screen);
+        const QSize screen = screenSize();
+        checkFieldSize(screen);
         // The field has one pixel per device pixel; Qt places and sizes windows in logical
         // pixels, which differ on a scaled screen.
         move(0, 0);
-        resize(LogicalSize(screen, devicePixelRatioF()));
+        resize(logicalSize(screen, devicePixelRatioF()));
         attachSurface(screen);
         InitScene();
         ready = true;
@@ -242,7 +242,7 @@ void TScrn::placePanels()
 
 void TScrn::AppIdle(bool &)
 {
-    QCoreApplication::postEvent(this, new QEvent(MessageEventType(WM_STEPFRAME)));
+    QCoreApplication::postEvent(this, new QEvent(messageEventType(WM_STEPFRAME)));
 }
 
 void TScrn::FormKeyDown()
@@ -316,7 +316,7 @@ void TScrn::showChanged()
     const qreal ratio = devicePixelRatioF();
     QRegion logical;
     for (const QRect &rect : changed)
-        logical += LogicalRect(rect, ratio);
+        logical += logicalRect(rect, ratio);
     if (!logical.isEmpty())
         update(logical);
 }
@@ -324,21 +324,21 @@ void TScrn::showChanged()
 bool TScrn::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == MessageEventType(WM_STEPFRAME)) {
+    if (type == messageEventType(WM_STEPFRAME)) {
         // The server must be done with the last frame's pixels before they change.
         if (presenter_)
             presenter_->finishReading();
-        Guarded([] { StepFrame(); });
+        guarded([] { StepFrame(); });
         showChanged();
         if (probe_.frameShown(surface_.image()))
             App().SetOnIdle({});
         return true;
     }
-    if (type == MessageEventType(WM_STOPSAVER)) {
+    if (type == messageEventType(WM_STOPSAVER)) {
         StopSaver();
         return true;
     }
-    if (type == ActivationFallbackEvent()) {
+    if (type == activationFallbackEvent()) {
         FormActivate();
         return true;
     }
@@ -352,7 +352,7 @@ void TScrn::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!hosted_)
         activateWindow();
-    PostActivationFallback(*this);
+    postActivationFallback(*this);
 }
 
 void TScrn::paintEvent(QPaintEvent *event)
@@ -366,7 +366,7 @@ void TScrn::paintEvent(QPaintEvent *event)
     const QColor colour = palette().color(QPalette::Window);
     const QRect surfaceRect = surface_.image().rect();
     for (const QRect &logical : event->region()) {
-        const QRect rect = DeviceRect(logical, ratio);
+        const QRect rect = deviceRect(logical, ratio);
         const QRect fromSurface = rect.intersected(surfaceRect);
         if (!fromSurface.isEmpty())
             painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);

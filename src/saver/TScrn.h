@@ -36,7 +36,7 @@ public:
     // SaverWindow
     Bitmap &ImagePicture(int ball) override;
     WindowSurface &Surface() override { return surface_; }
-    void SetCaption(ProgressLabel label, const QString &text) override;
+    void setCaption(ProgressLabel label, const QString &text) override;
     QString Caption(ProgressLabel label) const override;
     void SetCaptionText(ProgressLabel label, std::string_view text) override;
 
@@ -52,17 +52,17 @@ public:
 
     // Inside a host's window the host owns input, cursor and stacking: the saver takes
     // none of them and does not stop on input.
-    void SetHosted(bool hosted) { hosted_ = hosted; }
-    bool Hosted() const { return hosted_; }
+    void setHosted(bool hosted) { hosted_ = hosted; }
+    bool hosted() const { return hosted_; }
 
     // The host window has a new size (now ScreenSize): the scene starts again on the new
     // field, as a new run would.
-    void Reshape();
+    void reshape();
 
     QFrame *Panel1() const;
     QFrame *Panel2() const;
     QFrame *Panel3() const;
-    QLabel *Label(ProgressLabel label) const;
+    QLabel *progressLabel(ProgressLabel label) const;
 
     // The form's state, for those who watch it.
     bool firstActivation() const { return FirstActivation; }

@@ -8,7 +8,7 @@ namespace caromba
 namespace
 {
 
-int DigitValue(char c, bool hex)
+int digitValue(char c, bool hex)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -21,7 +21,7 @@ int DigitValue(char c, bool hex)
 
 } // namespace
 
-std::optional<std::int32_t> IntegerFromText(std::string_view text)
+std::optional<std::int32_t> integerFromText(std::string_view text)
 {
     std::string converted(text);
     if (converted.size() >= 2 && converted[0] == '0' &&
@@ -46,7 +46,7 @@ std::optional<std::int32_t> IntegerFromText(std::string_view text)
     const std::uint64_t limit = hex ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
     std::uint64_t magnitude = 0;
     for (const char c : s) {
-        const int digit = DigitValue(c, hex);
+        const int digit = digitValue(c, hex);
         if (digit < 0)
             return std::nullopt;
         magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);

@@ -53,30 +53,30 @@ const std::array<Key, 20> Keys{{
     {"Mode", &SaverSettingsRecord::Mode},
 }};
 
-std::optional<std::string> &ControlIniOverride()
+std::optional<std::string> &controlIniOverride()
 {
     static std::optional<std::string> path;
     return path;
 }
 
 // The name the profile file goes by, as the error message shows it.
-const std::string &ControlIniName()
+const std::string &controlIniName()
 {
-    return ControlIniOverride() ? *ControlIniOverride() : ControlIni;
+    return controlIniOverride() ? *controlIniOverride() : ControlIni;
 }
 
-ProfileFile OpenControlIni()
+ProfileFile openControlIni()
 {
-    const std::string &name = ControlIniName();
+    const std::string &name = controlIniName();
     // An override is a path even without a directory, never a name in the config directory.
-    if (ControlIniOverride() && name.find('/') == std::string::npos)
+    if (controlIniOverride() && name.find('/') == std::string::npos)
         return ProfileFile("./" + name);
     return ProfileFile(name);
 }
 
 // The default a read passes: the current text for a path; the empty text for a number,
 // whose current value comes in when the text does not convert.
-std::string ReadDefault(const Field &field)
+std::string readDefault(const Field &field)
 {
     if (const auto *path = std::get_if<std::string SaverSettingsRecord::*>(&field))
         return SaverSettings.**path;
@@ -93,16 +93,16 @@ void Apply(const Field &field, std::string text)
             if constexpr (std::is_same_v<T, std::string>) {
                 value = std::move(text);
             } else if constexpr (std::is_same_v<T, bool>) {
-                value = IntegerFromText(text).value_or(value ? 1 : 0) != 0;
+                value = integerFromText(text).value_or(value ? 1 : 0) != 0;
             } else {
                 // The low 16 bits, read as a signed number.
-                value = static_cast<std::int16_t>(IntegerFromText(text).value_or(value));
+                value = static_cast<std::int16_t>(integerFromText(text).value_or(value));
             }
         },
         field);
 }
 
-std::string TextOf(const Field &field)
+std::string textOf(const Field &field)
 {
     return std::visit(
         [](auto member) -> std::string {
@@ -120,47 +120,47 @@ std::string TextOf(const Field &field)
 
 } // namespace
 
-void LoadSettingsFrom(const ProfileStore &profile)
+void loadSettingsFrom(const ProfileStore &profile)
 {
     for (const Key &key : Keys)
-        Apply(key.field, profile.readString(Section, key.name, ReadDefault(key.field)));
+        Apply(key.field, profile.readString(Section, key.name, readDefault(key.field)));
 }
 
-void SaveSettingsTo(ProfileStore &profile, const std::string &fileName)
+void saveSettingsTo(ProfileStore &profile, const std::string &fileName)
 {
     // One write of the whole record: a refused key leaves the file as it was, never a record
     // the user did not choose, part new and part old.
     std::vector<ProfileEntry> entries;
     entries.reserve(Keys.size());
     for (const Key &key : Keys)
-        entries.push_back({key.name, TextOf(key.field)});
+        entries.push_back({key.name, textOf(key.field)});
     if (!profile.writeStrings(Section, entries))
         throw ProfileWriteError(fileName);
 }
 
 void LoadSettings()
 {
-    const ProfileFile profile = OpenControlIni();
-    LoadSettingsFrom(profile);
-    CurrentSettingsOverrides().applyTo(SaverSettings);
+    const ProfileFile profile = openControlIni();
+    loadSettingsFrom(profile);
+    currentSettingsOverrides().applyTo(SaverSettings);
 }
 
 void SaveSettings()
 {
-    ProfileFile profile = OpenControlIni();
-    SaveSettingsTo(profile, ControlIniName());
+    ProfileFile profile = openControlIni();
+    saveSettingsTo(profile, controlIniName());
 }
 
-void SetControlIniPath(std::optional<std::string> path)
+void setControlIniPath(std::optional<std::string> path)
 {
-    ControlIniOverride() = std::move(path);
+    controlIniOverride() = std::move(path);
 }
 
-bool SetSettingFromText(const std::string &key, const std::string &text)
+bool setSettingFromText(const std::string &key, const std::string &text)
 {
     for (const Key &candidate : Keys) {
-        if (SameProfileName(candidate.name, key)) {
-            Apply(candidate.field, ProfileValueText(text));
+        if (sameProfileName(candidate.name, key)) {
+            Apply(candidate.field, profileValueText(text));
             return true;
         }
     }

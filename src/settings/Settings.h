@@ -19,14 +19,14 @@ void SaveSettings();
 
 // Uses this file instead of the user's CONTROL.INI (the headless renderer's --profile),
 // or the user's own again with std::nullopt.
-void SetControlIniPath(std::optional<std::string> path);
+void setControlIniPath(std::optional<std::string> path);
 
 // Applies one key's text to SaverSettings as LoadSettings reads it from a "key=text" line;
 // false for a key that is not one of the settings. Keys match without regard to case.
-bool SetSettingFromText(const std::string &key, const std::string &text);
+bool setSettingFromText(const std::string &key, const std::string &text);
 
 // LoadSettings and SaveSettings through a given profile; fileName names it in the error.
-void LoadSettingsFrom(const ProfileStore &profile);
-void SaveSettingsTo(ProfileStore &profile, const std::string &fileName);
+void loadSettingsFrom(const ProfileStore &profile);
+void saveSettingsTo(ProfileStore &profile, const std::string &fileName);
 
 } // namespace caromba

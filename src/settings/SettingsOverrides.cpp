@@ -5,13 +5,13 @@ namespace caromba
 
 namespace
 {
-SettingsOverrides &Current()
+SettingsOverrides &current()
 {
     static SettingsOverrides overrides;
     return overrides;
 }
 
-template <typename T> void Override(T &field, const std::optional<T> &value)
+template <typename T> void override(T &field, const std::optional<T> &value)
 {
     if (value)
         field = *value;
@@ -20,22 +20,22 @@ template <typename T> void Override(T &field, const std::optional<T> &value)
 
 void SettingsOverrides::applyTo(SaverSettingsRecord &settings) const
 {
-    Override(settings.BMP1, BMP1);
-    Override(settings.BMP2, BMP2);
-    Override(settings.Gravity, Gravity);
-    Override(settings.Friction, Friction);
-    Override(settings.ShowProgress, ShowProgress);
-    Override(settings.Mode, Mode);
+    override(settings.BMP1, BMP1);
+    override(settings.BMP2, BMP2);
+    override(settings.Gravity, Gravity);
+    override(settings.Friction, Friction);
+    override(settings.ShowProgress, ShowProgress);
+    override(settings.Mode, Mode);
 }
 
-void SetSettingsOverrides(SettingsOverrides overrides)
+void setSettingsOverrides(SettingsOverrides overrides)
 {
-    Current() = std::move(overrides);
+    current() = std::move(overrides);
 }
 
-const SettingsOverrides &CurrentSettingsOverrides()
+const SettingsOverrides &currentSettingsOverrides()
 {
-    return Current();
+    return current();
 }
 
 } // namespace caromba

@@ -24,7 +24,7 @@ struct SettingsOverrides {
 };
 
 // The overrides of this run (none unless set).
-void SetSettingsOverrides(SettingsOverrides overrides);
-const SettingsOverrides &CurrentSettingsOverrides();
+void setSettingsOverrides(SettingsOverrides overrides);
+const SettingsOverrides &currentSettingsOverrides();
 
 } // namespace caromba

@@ -5,7 +5,7 @@
 namespace caromba
 {
 
-OpenDialogStart OpenDialogStartFor(const QString &path)
+OpenDialogStart openDialogStartFor(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0)
@@ -13,7 +13,7 @@ OpenDialogStart OpenDialogStartFor(const QString &path)
     return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
 }
 
-QStringList BitmapFilters()
+QStringList bitmapFilters()
 {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())

@@ -16,11 +16,11 @@ struct OpenDialogStart {
     bool operator==(const OpenDialogStart &) const = default;
 };
 
-OpenDialogStart OpenDialogStartFor(const QString &path);
+OpenDialogStart openDialogStartFor(const QString &path);
 
 // The dialog's filters: "Bitmaps" for *.BMP first, then every picture format that Qt's
 // image readers (its plugins included) read, which the saver reads too. The dialog
 // matches them without regard to letter case.
-QStringList BitmapFilters();
+QStringList bitmapFilters();
 
 } // namespace caromba

@@ -27,10 +27,10 @@ void paintBlack(QWidget &widget)
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TAboutForm>())
 {
     ui_->setupUi(this);
-    MakeDialogFrame(*this, QSize(417, 429));
-    ui_->ProgramName->setFont(PixelFont(QStringLiteral("Times New Roman"), 32));
-    ui_->Copyright->setFont(PixelFont(QStringLiteral("Arial"), 13));
-    ui_->Memo1->setFont(PixelFont(QStringLiteral("Arial"), 11));
+    makeDialogFrame(*this, QSize(417, 429));
+    ui_->ProgramName->setFont(pixelFont(QStringLiteral("Times New Roman"), 32));
+    ui_->Copyright->setFont(pixelFont(QStringLiteral("Arial"), 13));
+    ui_->Memo1->setFont(pixelFont(QStringLiteral("Arial"), 11));
     for (QWidget *widget :
          {static_cast<QWidget *>(ui_->ProgramName), static_cast<QWidget *>(ui_->Copyright),
           static_cast<QWidget *>(ui_->Memo1)})

@@ -35,9 +35,9 @@ namespace caromba
 namespace
 {
 // A handler run from the event loop: an error that escapes it goes to the standard report.
-template <typename F> auto guarded(F handler)
+template <typename F> auto guardedHandler(F handler)
 {
-    return [handler](auto &&...) { Guarded(handler); };
+    return [handler](auto &&...) { guarded(handler); };
 }
 
 // The value a number control stands for, within its bounds even while a number typed
@@ -61,7 +61,7 @@ std::string pathOf(const QLineEdit &edit, const std::string &stored)
     if (edit.text() == shownPath(stored))
         return stored;
     const QByteArray bytes = QFile::encodeName(edit.text());
-    return std::string(CutUtf8(std::string_view(bytes.constData(), bytes.size()), ProfileValueMax));
+    return std::string(cutUtf8(std::string_view(bytes.constData(), bytes.size()), ProfileValueMax));
 }
 
 // The bounds of a ball's centre for its radius on the screen now.
@@ -71,7 +71,7 @@ struct PositionBounds {
 
 PositionBounds positionBoundsFor(std::int32_t radius)
 {
-    const QSize screen = ScreenSize();
+    const QSize screen = screenSize();
     return {radius + 1, screen.width() - radius, screen.height() - radius};
 }
 } // namespace
@@ -80,8 +80,8 @@ TSetup::TSetup(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
 {
     ui_->setupUi(this);
-    MakeDialogFrame(*this, QSize(441, 353));
-    setFont(PixelFont(QStringLiteral("Arial"), 12));
+    makeDialogFrame(*this, QSize(441, 353));
+    setFont(pixelFont(QStringLiteral("Arial"), 12));
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
@@ -98,15 +98,18 @@ TSetup::TSetup(QWidget *parent)
     arrangeTabOrder();
     ui_->BMP1->installEventFilter(this);
     ui_->BMP2->installEventFilter(this);
-    connect(ui_->Random1, &QCheckBox::toggled, this, guarded([this] { Random1Click(); }));
-    connect(ui_->Random2, &QCheckBox::toggled, this, guarded([this] { Random2Click(); }));
-    connect(ui_->Size1, &SpinEdit::Change, this, guarded([this] { Size1Change(); }));
-    connect(ui_->Size2, &SpinEdit::Change, this, guarded([this] { Size2Change(); }));
-    connect(ui_->TestButton, &QPushButton::clicked, this, guarded([this] { TestButtonClick(); }));
-    connect(ui_->OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
+    connect(ui_->Random1, &QCheckBox::toggled, this, guardedHandler([this] { Random1Click(); }));
+    connect(ui_->Random2, &QCheckBox::toggled, this, guardedHandler([this] { Random2Click(); }));
+    connect(ui_->Size1, &SpinEdit::Change, this, guardedHandler([this] { Size1Change(); }));
+    connect(ui_->Size2, &SpinEdit::Change, this, guardedHandler([this] { Size2Change(); }));
+    connect(ui_->TestButton, &QPushButton::clicked, this,
+            guardedHandler([this] { TestButtonClick(); }));
+    connect(ui_->OKButton, &QPushButton::clicked, this,
+            guardedHandler([this] { OKButtonClick(); }));
     connect(ui_->CancelButton, &QPushButton::clicked, this,
-            guarded([this] { CancelButtonClick(); }));
-    connect(ui_->AboutButton, &QPushButton::clicked, this, guarded([this] { AboutButtonClick(); }));
+            guardedHandler([this] { CancelButtonClick(); }));
+    connect(ui_->AboutButton, &QPushButton::clicked, this,
+            guardedHandler([this] { AboutButtonClick(); }));
     FormCreate();
 }
 
@@ -147,7 +150,7 @@ void TSetup::FormActivate()
 
     // The sizes as loaded, in the 16-bit arithmetic of the record; the values shown are
     // not set again.
-    const QSize screen = ScreenSize();
+    const QSize screen = screenSize();
     const auto width = static_cast<std::int16_t>(screen.width());
     const auto height = static_cast<std::int16_t>(screen.height());
     for (const auto &[size, xPos, yPos] :
@@ -228,9 +231,9 @@ void TSetup::CopyOut()
           std::tuple{s.Size2, ui_->xPos2, ui_->yPos2, &R::PosX2, &R::PosY2}}) {
         const PositionBounds bounds = positionBoundsFor(size * BallSizeStep / 2);
         s.*posX =
-            static_cast<std::int16_t>(SpinEdit::Clamp(xPos->Value(), bounds.low, bounds.highX));
+            static_cast<std::int16_t>(SpinEdit::clamp(xPos->Value(), bounds.low, bounds.highX));
         s.*posY =
-            static_cast<std::int16_t>(SpinEdit::Clamp(yPos->Value(), bounds.low, bounds.highY));
+            static_cast<std::int16_t>(SpinEdit::clamp(yPos->Value(), bounds.low, bounds.highY));
     }
     s.ShowProgress = ui_->Progress->isChecked();
     s.Mode = static_cast<std::int16_t>(ui_->Mode->ItemIndex());
@@ -292,9 +295,9 @@ void TSetup::BMP2DblClick()
 
 void TSetup::browseBitmap(QLineEdit &edit)
 {
-    const OpenDialogStart start = OpenDialogStartFor(edit.text());
+    const OpenDialogStart start = openDialogStartFor(edit.text());
     QFileDialog &dialog = *openDialog_;
-    dialog.setNameFilters(BitmapFilters());
+    dialog.setNameFilters(bitmapFilters());
     dialog.setDirectory(start.directory.isEmpty() ? QDir::currentPath() : start.directory);
     dialog.selectFile(start.fileName);
     if (dialog.exec() != QDialog::Accepted)
@@ -348,9 +351,9 @@ void TSetup::DisplayHint()
 
 bool TSetup::event(QEvent *event)
 {
-    if (event->type() == ActivationFallbackEvent() || event->type() == QEvent::WindowActivate)
-        Guarded([this] { FormActivate(); });
-    if (event->type() == ActivationFallbackEvent())
+    if (event->type() == activationFallbackEvent() || event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(); });
+    if (event->type() == activationFallbackEvent())
         return true;
     return QDialog::event(event);
 }
@@ -358,7 +361,7 @@ bool TSetup::event(QEvent *event)
 void TSetup::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    PostActivationFallback(*this);
+    postActivationFallback(*this);
 }
 
 bool TSetup::eventFilter(QObject *watched, QEvent *event)
@@ -366,9 +369,9 @@ bool TSetup::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == ui_->BMP1)
-            Guarded([this] { BMP1DblClick(); });
+            guarded([this] { BMP1DblClick(); });
         else if (watched == ui_->BMP2)
-            Guarded([this] { BMP2DblClick(); });
+            guarded([this] { BMP2DblClick(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -31,7 +31,7 @@ void Application::SetOnIdle(IdleHandler handler)
         clock_.cancel();
 }
 
-double Application::FramePeriodMs()
+double Application::framePeriodMs()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     double rate = screen ? screen->refreshRate() : 0.0;
@@ -52,7 +52,7 @@ void Application::aboutToBlock()
             clock_.wakeAt(nextFrame_);
             return;
         }
-        const auto period = static_cast<std::int64_t>(FramePeriodMs() * 1e6);
+        const auto period = static_cast<std::int64_t>(framePeriodMs() * 1e6);
         nextFrame_ += period;
         if (nextFrame_ <= now)
             nextFrame_ += ((now - nextFrame_) / period + 1) * period;

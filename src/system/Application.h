@@ -25,11 +25,11 @@ public:
     void SetOnIdle(IdleHandler handler);
     bool HasOnIdle() const { return static_cast<bool>(onIdle_); }
 
-    // Paced (the default), the hook runs once per display refresh, on the timeline of
+    // paced (the default), the hook runs once per display refresh, on the timeline of
     // whole display periods from the hook's installation, so frames neither drift nor
     // bunch; a slot missed by more than a period is skipped. Unpaced it runs each time the
     // loop is about to wait.
-    void SetPaced(bool paced) { paced_ = paced; }
+    void setPaced(bool paced) { paced_ = paced; }
 
     // The standard error report: a critical message box with the text and a full stop,
     // the text also on standard error.
@@ -38,13 +38,13 @@ public:
     // Takes the report's text instead of the box, where nobody could close one (a run
     // without a display); an empty reporter brings the box back.
     using ErrorReporter = std::function<void(const QString &text)>;
-    void SetErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
+    void setErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
 
     // Shows the main form and dispatches messages until it closes.
     int Run(QWidget &mainForm);
 
     // The time between two frames on the primary screen, in milliseconds.
-    static double FramePeriodMs();
+    static double framePeriodMs();
 
 private:
     friend Application &App();
@@ -63,7 +63,7 @@ Application &App();
 
 // Runs an event handler's body; an error that escapes it goes to the standard error
 // report, as the class library's message loop did.
-template <typename F> void Guarded(F &&body)
+template <typename F> void guarded(F &&body)
 {
     try {
         body();

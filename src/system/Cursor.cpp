@@ -32,12 +32,12 @@ int ShowCursor(bool show)
     return counter;
 }
 
-int CursorCounter()
+int cursorCounter()
 {
     return counter;
 }
 
-void SetCursorCounter(int value)
+void setCursorCounter(int value)
 {
     counter = value;
     apply();

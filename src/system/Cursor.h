@@ -8,7 +8,7 @@ namespace caromba
 int ShowCursor(bool show);
 
 // The counter as it stands, and a way to put it anywhere (tests, a fresh start).
-int CursorCounter();
-void SetCursorCounter(int value);
+int cursorCounter();
+void setCursorCounter(int value);
 
 } // namespace caromba

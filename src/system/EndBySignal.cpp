@@ -7,7 +7,7 @@
 namespace caromba
 {
 
-void EndBySignal(int signal)
+void endBySignal(int signal)
 {
     std::fflush(nullptr);
     struct sigaction action {

@@ -5,6 +5,6 @@ namespace caromba
 
 // Ends the process by the signal, with its default action, as a Unix program that a
 // signal stopped does: whoever waits for it then sees the signal, not an exit code.
-[[noreturn]] void EndBySignal(int signal);
+[[noreturn]] void endBySignal(int signal);
 
 } // namespace caromba

@@ -5,22 +5,22 @@ namespace caromba
 
 namespace
 {
-QEvent::Type Registered(int hint)
+QEvent::Type registered(int hint)
 {
     return static_cast<QEvent::Type>(QEvent::registerEventType(QEvent::User + hint));
 }
 } // namespace
 
-QEvent::Type MessageEventType(int message)
+QEvent::Type messageEventType(int message)
 {
-    static const QEvent::Type stepFrame = Registered(WM_STEPFRAME);
-    static const QEvent::Type stopSaver = Registered(WM_STOPSAVER);
+    static const QEvent::Type stepFrame = registered(WM_STEPFRAME);
+    static const QEvent::Type stopSaver = registered(WM_STOPSAVER);
     return message == WM_STEPFRAME ? stepFrame : stopSaver;
 }
 
-QEvent::Type ActivationFallbackEvent()
+QEvent::Type activationFallbackEvent()
 {
-    static const QEvent::Type type = Registered(1);
+    static const QEvent::Type type = registered(1);
     return type;
 }
 

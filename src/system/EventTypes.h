@@ -12,9 +12,9 @@ constexpr int WM_STEPFRAME = WM_USER + 1;
 constexpr int WM_STOPSAVER = WM_USER + 2;
 
 // The event that carries WM_STEPFRAME or WM_STOPSAVER.
-QEvent::Type MessageEventType(int message);
+QEvent::Type messageEventType(int message);
 
 // A form's stand-in for its first activation where no window manager gives one.
-QEvent::Type ActivationFallbackEvent();
+QEvent::Type activationFallbackEvent();
 
 } // namespace caromba

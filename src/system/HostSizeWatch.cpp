@@ -11,7 +11,7 @@ namespace caromba
 {
 
 HostSizeWatch::HostSizeWatch(std::uint32_t window, std::function<void(QSize)> onResized)
-    : window_(window), onResized_(std::move(onResized)), size_(HostWindow::SizeOf(window))
+    : window_(window), onResized_(std::move(onResized)), size_(HostWindow::sizeOf(window))
 {
     // The window's structure notices come to Qt's connection too; the host's own event
     // mask on its window is its own and stays as it is.
@@ -31,7 +31,7 @@ HostSizeWatch::HostSizeWatch(std::uint32_t window, std::function<void(QSize)> on
     // A cheap round trip, for the case that a notice is missed.
     timer_.setInterval(500);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (const std::optional<QSize> size = HostWindow::SizeOf(window_))
+        if (const std::optional<QSize> size = HostWindow::sizeOf(window_))
             sizeIs(*size);
     });
     timer_.start();

@@ -15,7 +15,7 @@ namespace caromba
 namespace HostWindow
 {
 
-std::optional<std::uint32_t> RootWindow()
+std::optional<std::uint32_t> rootWindow()
 {
     xcb_connection_t *c = X11Connection();
     if (!c)
@@ -26,7 +26,7 @@ std::optional<std::uint32_t> RootWindow()
     return screens.data->root;
 }
 
-std::optional<QSize> SizeOf(std::uint32_t window)
+std::optional<QSize> sizeOf(std::uint32_t window)
 {
     xcb_connection_t *c = X11Connection();
     if (!c)
@@ -42,7 +42,7 @@ std::optional<QSize> SizeOf(std::uint32_t window)
     return size;
 }
 
-void Embed(QWidget &form, std::uint32_t window)
+void embed(QWidget &form, std::uint32_t window)
 {
     form.setAttribute(Qt::WA_NativeWindow);
     form.winId(); // creates the native window, so that it has a handle to re-parent
@@ -53,14 +53,14 @@ void Embed(QWidget &form, std::uint32_t window)
     form.move(0, 0);
 }
 
-std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
+std::unique_ptr<QWidget> showNotice(std::uint32_t window, const QString &text)
 {
-    const std::optional<QSize> size = SizeOf(window);
+    const std::optional<QSize> size = sizeOf(window);
     if (!size)
         return nullptr;
     // The server paints the window black on every exposure, at no cost of ours whatever
     // its size; the root window keeps the desktop's own background.
-    if (xcb_connection_t *c = X11Connection(); c && window != RootWindow()) {
+    if (xcb_connection_t *c = X11Connection(); c && window != rootWindow()) {
         const std::uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(c)).data->black_pixel;
         xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &black);
         xcb_clear_area(c, 0, window, 0, 0, 0, 0);
@@ -82,7 +82,7 @@ std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text)
     const int width = std::max(1, std::min(widest, size->width()));
     const int height = std::max(1, std::min(notice->heightForWidth(width), size->height()));
     notice->resize(width, height);
-    Embed(*notice, window);
+    embed(*notice, window);
     notice->move((size->width() - width) / 2, (size->height() - height) / 2);
     notice->show();
     notice->raise();

@@ -17,19 +17,19 @@ namespace HostWindow
 {
 
 // The root window of the default screen.
-std::optional<std::uint32_t> RootWindow();
+std::optional<std::uint32_t> rootWindow();
 
 // The size of a window, or none when it does not exist (any more). Qt reports foreign
 // windows as 0x0, so this asks the X server.
-std::optional<QSize> SizeOf(std::uint32_t window);
+std::optional<QSize> sizeOf(std::uint32_t window);
 
 // Makes the form a child of the foreign window, covering it from its top-left corner.
-void Embed(QWidget &form, std::uint32_t window);
+void embed(QWidget &form, std::uint32_t window);
 
 // Shows the text in the middle of the foreign window, white on black, where the host's
 // user looks; the rest of the window turns black. The notice stays while the widget
 // lives. It is small whatever the window's size.
-std::unique_ptr<QWidget> ShowNotice(std::uint32_t window, const QString &text);
+std::unique_ptr<QWidget> showNotice(std::uint32_t window, const QString &text);
 
 } // namespace HostWindow
 

@@ -12,12 +12,12 @@ namespace
 std::optional<QSize> fixedSize;
 }
 
-void SetScreenSize(std::optional<QSize> size)
+void setScreenSize(std::optional<QSize> size)
 {
     fixedSize = size;
 }
 
-QSize ScreenSize()
+QSize screenSize()
 {
     if (fixedSize)
         return *fixedSize;
@@ -27,20 +27,20 @@ QSize ScreenSize()
     return screen->geometry().size() * screen->devicePixelRatio();
 }
 
-QSize LogicalSize(QSize device, qreal ratio)
+QSize logicalSize(QSize device, qreal ratio)
 {
     return QSize(static_cast<int>(std::ceil(device.width() / ratio)),
                  static_cast<int>(std::ceil(device.height() / ratio)));
 }
 
-QRect LogicalRect(const QRect &device, qreal ratio)
+QRect logicalRect(const QRect &device, qreal ratio)
 {
     const QRectF logical(device.x() / ratio, device.y() / ratio, device.width() / ratio,
                          device.height() / ratio);
     return logical.toAlignedRect();
 }
 
-QRect DeviceRect(const QRect &logical, qreal ratio)
+QRect deviceRect(const QRect &logical, qreal ratio)
 {
     const QRectF device(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
                         logical.height() * ratio);

@@ -8,17 +8,17 @@ namespace caromba
 {
 
 // The size in device pixels of the screen, or of the host window, that the saver covers.
-QSize ScreenSize();
+QSize screenSize();
 
 // Fixes the size that ScreenSize reports (a host window, the headless renderer), or
 // goes back to the real screen with std::nullopt.
-void SetScreenSize(std::optional<QSize> size);
+void setScreenSize(std::optional<QSize> size);
 
 // Between device pixels and the logical pixels that Qt's geometry uses on a scaled screen
 // (QT_SCALE_FACTOR, Xft.dpi): the logical size that covers a device size, and the smallest
 // rectangle of the one kind that covers a rectangle of the other.
-QSize LogicalSize(QSize device, qreal ratio);
-QRect LogicalRect(const QRect &device, qreal ratio);
-QRect DeviceRect(const QRect &logical, qreal ratio);
+QSize logicalSize(QSize device, qreal ratio);
+QRect logicalRect(const QRect &device, qreal ratio);
+QRect deviceRect(const QRect &logical, qreal ratio);
 
 } // namespace caromba

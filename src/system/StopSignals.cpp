@@ -20,7 +20,7 @@ int requestPipe[2] = {-1, -1};
 std::atomic<int> atOnceDepth{0};
 // A request was taken from the pipe: an answer is on its way through the event loop.
 std::atomic<bool> requestTaken{false};
-constexpr int stopSignals[] = {SIGUSR1, SIGTERM, SIGINT, SIGHUP};
+constexpr int StopSignalNumbers[] = {SIGUSR1, SIGTERM, SIGINT, SIGHUP};
 
 bool requestWaiting()
 {
@@ -28,19 +28,19 @@ bool requestWaiting()
     return requestPipe[0] >= 0 && poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
 }
 
-std::atomic<int> lastSignal{0};
+std::atomic<int> lastStopSignal{0};
 
 extern "C" void onStopSignal(int signal)
 {
-    lastSignal = signal;
-    StopRequests::Post(StopBySignal);
+    lastStopSignal = signal;
+    StopRequests::post(StopBySignal);
 }
 } // namespace
 
 namespace StopRequests
 {
 
-void InstallSignalHandlers()
+void installSignalHandlers()
 {
     if (requestPipe[0] >= 0 || pipe2(requestPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -48,14 +48,14 @@ void InstallSignalHandlers()
     };
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : stopSignals)
+    for (int s : StopSignalNumbers)
         sigaddset(&action.sa_mask, s);
     action.sa_flags = SA_RESTART;
-    for (int s : stopSignals)
+    for (int s : StopSignalNumbers)
         sigaction(s, &action, nullptr);
 }
 
-void Post(StopCause cause) noexcept
+void post(StopCause cause) noexcept
 {
     const int saved = errno;
     const auto code = static_cast<unsigned char>(cause);
@@ -66,9 +66,9 @@ void Post(StopCause cause) noexcept
         _exit(0);
 }
 
-int LastSignal() noexcept
+int lastSignal() noexcept
 {
-    return lastSignal;
+    return lastStopSignal;
 }
 
 } // namespace StopRequests

@@ -20,13 +20,13 @@ namespace StopRequests
 // Installs the handlers of the four stop signals. They stay installed until the process
 // has ended, so that no number of stop signals, at any moment, start-up and shutdown
 // included, is ever fatal. Call it first thing; later calls do nothing.
-void InstallSignalHandlers();
+void installSignalHandlers();
 
 // Makes a request; safe in a signal handler and on any thread.
-void Post(StopCause cause) noexcept;
+void post(StopCause cause) noexcept;
 
 // The stop signal that came last, or 0 when none came.
-int LastSignal() noexcept;
+int lastSignal() noexcept;
 
 } // namespace StopRequests
 

@@ -33,7 +33,7 @@ xcb_atom_t atomNamed(xcb_connection_t *c, std::string_view name)
 }
 } // namespace
 
-void RequestDialogFrame(const QWidget &window)
+void requestDialogFrame(const QWidget &window)
 {
     xcb_connection_t *c = X11Connection();
     if (!c || !window.testAttribute(Qt::WA_WState_Created))

@@ -147,7 +147,7 @@ void WindowWatch::lost(std::uint32_t window)
             return;
         losses_.push_back(window);
     }
-    StopRequests::Post(StopByWindowLoss);
+    StopRequests::post(StopByWindowLoss);
 }
 
 void WindowWatch::deliverLosses()

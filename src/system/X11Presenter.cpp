@@ -18,7 +18,7 @@ namespace
 
 // The visual of a window, when it is true colour with 8-bit red, green and blue in the
 // places of a 32-bit BGRX pixel, as our pixels are.
-bool TakesOurPixels(xcb_connection_t *c, std::uint32_t window, std::uint8_t &depth)
+bool takesOurPixels(xcb_connection_t *c, std::uint32_t window, std::uint8_t &depth)
 {
     xcb_get_geometry_reply_t *geometry =
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
@@ -54,7 +54,7 @@ std::unique_ptr<X11Presenter> X11Presenter::create(std::uint32_t parent, QSize s
 {
     xcb_connection_t *c = X11Connection();
     std::uint8_t depth = 0;
-    if (!c || parent == 0 || size.isEmpty() || !TakesOurPixels(c, parent, depth))
+    if (!c || parent == 0 || size.isEmpty() || !takesOurPixels(c, parent, depth))
         return nullptr;
     return std::unique_ptr<X11Presenter>(new X11Presenter(c, parent, size, depth));
 }

@@ -12,9 +12,9 @@ namespace caromba
 // must not wait for one: the form posts this event to itself when it is shown and takes it
 // as an activation. A form that does its work only once ignores whichever comes second.
 
-inline void PostActivationFallback(QWidget &form)
+inline void postActivationFallback(QWidget &form)
 {
-    QCoreApplication::postEvent(&form, new QEvent(ActivationFallbackEvent()));
+    QCoreApplication::postEvent(&form, new QEvent(activationFallbackEvent()));
 }
 
 } // namespace caromba

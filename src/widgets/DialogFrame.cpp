@@ -24,13 +24,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
-            RequestDialogFrame(*static_cast<QWidget *>(watched));
+            requestDialogFrame(*static_cast<QWidget *>(watched));
         return false;
     }
 };
 } // namespace
 
-void MakeDialogFrame(QDialog &dialog, QSize clientSize)
+void makeDialogFrame(QDialog &dialog, QSize clientSize)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint);

@@ -20,7 +20,7 @@ HintTracker &Hints()
 HintTracker::HintTracker()
 {
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &HintTracker::Update);
+            &HintTracker::update);
     qApp->installEventFilter(this);
 }
 
@@ -36,7 +36,7 @@ QString HintTracker::LongHint(const QString &hint)
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-QWidget *HintTracker::HintControl(QWidget *widget)
+QWidget *HintTracker::hintControl(QWidget *widget)
 {
     if (!widget)
         return nullptr;
@@ -54,14 +54,14 @@ QWidget *HintTracker::HintControl(QWidget *widget)
     return nullptr;
 }
 
-QWidget *HintTracker::HintControlAt(const QPoint &globalPos)
+QWidget *HintTracker::hintControlAt(const QPoint &globalPos)
 {
-    return HintControl(QApplication::widgetAt(globalPos));
+    return hintControl(QApplication::widgetAt(globalPos));
 }
 
-void HintTracker::Update()
+void HintTracker::update()
 {
-    const QWidget *control = HintControlAt(QCursor::pos());
+    const QWidget *control = hintControlAt(QCursor::pos());
     const QString hint = control ? LongHint(control->property(HintProperty).toString()) : QString();
     if (hint == hint_)
         return;
@@ -77,7 +77,7 @@ bool HintTracker::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    const QWidget *control = HintControl(widget);
+    const QWidget *control = hintControl(widget);
     if (!control)
         return false; // Qt's own tooltips, as in the file dialog
     const auto *help = static_cast<QHelpEvent *>(event);

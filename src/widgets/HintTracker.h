@@ -29,7 +29,7 @@ public:
     const QString &Hint() const { return hint_; }
 
     // Looks under the pointer now, as the event loop does when it is about to wait.
-    void Update();
+    void update();
 
     static QString ShortHint(const QString &hint);
     static QString LongHint(const QString &hint);
@@ -37,10 +37,10 @@ public:
     // The control whose hint counts for the widget under the pointer, or nullptr. A
     // disabled widget gives way to its parent, except a label, which has no window of its
     // own; a window that a modal one blocks has no hints.
-    static QWidget *HintControl(QWidget *underPointer);
+    static QWidget *hintControl(QWidget *underPointer);
 
     // The control whose hint counts at a point on the screen, or nullptr.
-    static QWidget *HintControlAt(const QPoint &globalPos);
+    static QWidget *hintControlAt(const QPoint &globalPos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -71,10 +71,10 @@ int SpinEdit::Value() const
 
 int SpinEdit::CheckValue(int value) const
 {
-    return maxValue_ == minValue_ ? value : Clamp(value, minValue_, maxValue_);
+    return maxValue_ == minValue_ ? value : clamp(value, minValue_, maxValue_);
 }
 
-int SpinEdit::Clamp(int value, int low, int high)
+int SpinEdit::clamp(int value, int low, int high)
 {
     if (value < low)
         return low;

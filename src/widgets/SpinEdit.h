@@ -19,7 +19,7 @@ class SpinEdit : public QLineEdit
     Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
     Q_PROPERTY(int Value READ Value WRITE setValue)
-    Q_PROPERTY(int TypedLimit READ TypedLimit WRITE setTypedLimit)
+    Q_PROPERTY(int typedLimit READ typedLimit WRITE setTypedLimit)
 public:
     explicit SpinEdit(QWidget *parent = nullptr);
 
@@ -36,11 +36,11 @@ public:
 
     // The value brought into low..high, the low bound first, as the old control did: with
     // crossed bounds a value at or above the low bound ends at the high one.
-    static int Clamp(int value, int low, int high);
+    static int clamp(int value, int low, int high);
 
     // At most this many characters can be typed or pasted (0: no limit). Unlike
     // QLineEdit::maxLength it never cuts a text that the program sets.
-    int TypedLimit() const { return typedLimit_; }
+    int typedLimit() const { return typedLimit_; }
     void setTypedLimit(int limit) { typedLimit_ = limit; }
 
     // The background colour, enabled or not.

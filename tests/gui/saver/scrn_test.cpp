@@ -31,15 +31,15 @@ protected:
     {
         TestMode = true;
         SaverSettings = SaverSettingsRecord{};
-        SetCursorCounter(0);
-        SetScreenSize(QSize(640, 480));
+        setCursorCounter(0);
+        setScreenSize(QSize(640, 480));
     }
     void TearDown() override
     {
         window.reset();
         App().SetOnIdle({});
-        SetScreenSize(std::nullopt);
-        SetCursorCounter(0);
+        setScreenSize(std::nullopt);
+        setCursorCounter(0);
         TestMode = false;
     }
     TScrn &activated()
@@ -66,7 +66,7 @@ TEST_F(ScrnTest, FirstActivationCoversTheScreenInBlackAndRequestsFrames)
     EXPECT_EQ(w.lastMouseX(), -1);
     EXPECT_EQ(w.lastMouseY(), -1);
     EXPECT_TRUE(App().HasOnIdle());
-    EXPECT_EQ(CursorCounter(), -1);
+    EXPECT_EQ(cursorCounter(), -1);
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -82,13 +82,13 @@ TEST_F(ScrnTest, SecondActivationChangesNothing)
 {
     TScrn &w = activated();
     w.FormMouseMove(100, 100);
-    SetScreenSize(QSize(800, 600));
-    SetCursorCounter(-1);
+    setScreenSize(QSize(800, 600));
+    setCursorCounter(-1);
     w.FormActivate();
     EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
     EXPECT_EQ(w.lastMouseX(), 100);
     EXPECT_EQ(w.lastMouseY(), 100);
-    EXPECT_EQ(CursorCounter(), -1);
+    EXPECT_EQ(cursorCounter(), -1);
     EXPECT_EQ(w.Panel2()->x(), 503);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ScrnTest, AnyKeyAnyButtonAndTheStopMessageEndTheSaver)
         TScrn &w = activated();
         QTest::keyClick(&w, Qt::Key_Shift);
         EXPECT_TRUE(stopped(w));
-        EXPECT_EQ(CursorCounter(), 0);
+        EXPECT_EQ(cursorCounter(), 0);
     }
     {
         TScrn &w = activated();
@@ -149,10 +149,10 @@ TEST_F(ScrnTest, AnyKeyAnyButtonAndTheStopMessageEndTheSaver)
     }
     {
         TScrn &w = activated();
-        QCoreApplication::postEvent(&w, new QEvent(MessageEventType(WM_STOPSAVER)));
+        QCoreApplication::postEvent(&w, new QEvent(messageEventType(WM_STOPSAVER)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(stopped(w));
-        EXPECT_EQ(CursorCounter(), 0);
+        EXPECT_EQ(cursorCounter(), 0);
     }
 }
 
@@ -164,18 +164,18 @@ TEST_F(ScrnTest, IdleHookPostsOneFrameRequestAtATime)
         int *frames;
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (static_cast<int>(e->type()) == MessageEventType(WM_STEPFRAME))
+            if (static_cast<int>(e->type()) == messageEventType(WM_STEPFRAME))
                 ++*frames;
             return false;
         }
     } counter;
     counter.frames = &frames;
     w.installEventFilter(&counter);
-    App().SetPaced(false);
+    App().setPaced(false);
     QEventLoop loop; // a loop that waits, so that it reaches its idle point
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
-    App().SetPaced(true);
+    App().setPaced(true);
     w.removeEventFilter(&counter);
     EXPECT_GT(frames, 5);
     bool done = true;
@@ -195,7 +195,7 @@ class PanelPlacementTest : public ScrnTest, public ::testing::WithParamInterface
 
 TEST_P(PanelPlacementTest, PanelsLineTheTopEdge)
 {
-    SetScreenSize(QSize(GetParam().width, 480));
+    setScreenSize(QSize(GetParam().width, 480));
     TScrn &w = activated();
     EXPECT_EQ(w.Panel1()->pos(), QPoint(0, 0));
     EXPECT_EQ(w.Panel2()->pos(), QPoint(GetParam().panel2Left, 0));
@@ -247,11 +247,11 @@ TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
     EXPECT_EQ(w.geometry(), QRect(95, 260, 457, 130));
     for (ProgressLabel label : {ProgressLabel::xPos1, ProgressLabel::yVel2, ProgressLabel::Energy})
         EXPECT_EQ(w.Caption(label), "-9.99");
-    EXPECT_EQ(w.Label(ProgressLabel::xPos2)->geometry(), QRect(40, 4, 40, 15));
-    EXPECT_EQ(w.Label(ProgressLabel::Energy)->geometry(), QRect(96, 4, 48, 15));
-    EXPECT_EQ(w.Label(ProgressLabel::xPos1)->font().pixelSize(), 12);
-    EXPECT_EQ(w.Label(ProgressLabel::xPos1)->parentWidget(), w.Panel1());
-    w.SetCaption(ProgressLabel::Energy, "120.50");
+    EXPECT_EQ(w.progressLabel(ProgressLabel::xPos2)->geometry(), QRect(40, 4, 40, 15));
+    EXPECT_EQ(w.progressLabel(ProgressLabel::Energy)->geometry(), QRect(96, 4, 48, 15));
+    EXPECT_EQ(w.progressLabel(ProgressLabel::xPos1)->font().pixelSize(), 12);
+    EXPECT_EQ(w.progressLabel(ProgressLabel::xPos1)->parentWidget(), w.Panel1());
+    w.setCaption(ProgressLabel::Energy, "120.50");
     EXPECT_EQ(w.Caption(ProgressLabel::Energy), "120.50");
 }
 
@@ -277,14 +277,14 @@ class ValueFitTest : public ScrnTest, public ::testing::WithParamInterface<Value
 TEST_P(ValueFitTest, NoValueIsCut)
 {
     const ValueCase &c = GetParam();
-    SetScreenSize(QSize(1600, 480));
+    setScreenSize(QSize(1600, 480));
     TScrn &w = activated();
-    QLabel *label = w.Label(c.label);
+    QLabel *label = w.progressLabel(c.label);
     const QWidget *panel = label->parentWidget();
     const QRect design = label->geometry();
     const int panelWidth = panel->width();
 
-    w.SetCaption(c.label, QString::fromLatin1(c.text));
+    w.setCaption(c.label, QString::fromLatin1(c.text));
     const QRect shown = label->geometry();
     const double textWidth = QFontMetricsF(label->font()).horizontalAdvance(c.text);
     EXPECT_GE(shown.width(), textWidth);
@@ -321,14 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScrnTest, AfterAWideValueTheDesignComesBack)
 {
-    SetScreenSize(QSize(1600, 480));
+    setScreenSize(QSize(1600, 480));
     TScrn &w = activated();
-    QLabel *label = w.Label(ProgressLabel::xPos2);
+    QLabel *label = w.progressLabel(ProgressLabel::xPos2);
     const QRect design = label->geometry();
-    w.SetCaption(ProgressLabel::xPos2, QStringLiteral("-99999999.99"));
+    w.setCaption(ProgressLabel::xPos2, QStringLiteral("-99999999.99"));
     ASSERT_GT(w.Panel2()->width(), 137);
     EXPECT_EQ(w.Panel2()->x() + w.Panel2()->width(), 1600);
-    w.SetCaption(ProgressLabel::xPos2, QStringLiteral("455.00"));
+    w.setCaption(ProgressLabel::xPos2, QStringLiteral("455.00"));
     EXPECT_EQ(label->geometry(), design);
     EXPECT_EQ(w.Panel2()->geometry(), QRect(1600 - 137, 0, 137, 41));
 }
@@ -345,12 +345,12 @@ class CursorCounterTest : public ::testing::TestWithParam<CursorCase>
 
 TEST_P(CursorCounterTest, HideThenRestore)
 {
-    SetCursorCounter(GetParam().start);
+    setCursorCounter(GetParam().start);
     HideCursor();
-    EXPECT_EQ(CursorCounter(), GetParam().afterHide);
+    EXPECT_EQ(cursorCounter(), GetParam().afterHide);
     RestoreCursor();
-    EXPECT_EQ(CursorCounter(), GetParam().afterRestore);
-    SetCursorCounter(0);
+    EXPECT_EQ(cursorCounter(), GetParam().afterRestore);
+    setCursorCounter(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, CursorCounterTest,
@@ -361,10 +361,10 @@ INSTANTIATE_TEST_SUITE_P(Starts, CursorCounterTest,
 
 TEST(CursorRestoreTest, RaisesByOneWhenAlreadyVisible)
 {
-    SetCursorCounter(2);
+    setCursorCounter(2);
     RestoreCursor();
-    EXPECT_EQ(CursorCounter(), 3);
-    SetCursorCounter(0);
+    EXPECT_EQ(cursorCounter(), 3);
+    setCursorCounter(0);
 }
 
 } // namespace

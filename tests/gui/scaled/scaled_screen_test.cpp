@@ -29,12 +29,12 @@ protected:
         ASSERT_EQ(qApp->devicePixelRatio(), Ratio) << "run with QT_SCALE_FACTOR=2";
         TestMode = true;
         SaverSettings = SaverSettingsRecord{};
-        SetCursorCounter(0);
+        setCursorCounter(0);
     }
     void TearDown() override
     {
         App().SetOnIdle({});
-        SetCursorCounter(0);
+        setCursorCounter(0);
         TestMode = false;
     }
     static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }

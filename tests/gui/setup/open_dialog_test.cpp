@@ -30,7 +30,7 @@ class OpenDialogStartTest : public ::testing::TestWithParam<StartCase>
 
 TEST_P(OpenDialogStartTest, StartsInTheDirectoryOfThePath)
 {
-    const OpenDialogStart start = OpenDialogStartFor(QString::fromUtf8(GetParam().path));
+    const OpenDialogStart start = openDialogStartFor(QString::fromUtf8(GetParam().path));
     EXPECT_EQ(start.directory, QString::fromUtf8(GetParam().directory));
     EXPECT_EQ(start.fileName, QString::fromUtf8(GetParam().fileName));
 }

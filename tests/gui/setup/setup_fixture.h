@@ -37,13 +37,13 @@ protected:
         setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
         SaverSettings = SaverSettingsRecord{};
         TestMode = false;
-        SetScreenSize(QSize(640, 480));
+        setScreenSize(QSize(640, 480));
     }
 
     void TearDown() override
     {
         dialog.reset();
-        SetScreenSize(std::nullopt);
+        setScreenSize(std::nullopt);
         unsetenv("XDG_CONFIG_HOME");
     }
 

@@ -156,7 +156,7 @@ TEST_F(SetupTest, ALoadedSizeOfOneLeavesALoadedPositionOutsideItsBoundsUntilFocu
 
 TEST_F(SetupTest, ATinyScreenCrossesThePositionBoundsAndStillStoresValues)
 {
-    SetScreenSize(QSize(40, 30));
+    setScreenSize(QSize(40, 30));
     writeIni("[Screen Saver.Velkins' Caromba]\nRand1=0\n");
     open();
     EXPECT_EQ(spin("xPos1").MinValue(), 51);
@@ -310,7 +310,7 @@ TEST_F(SetupTest, APathThatIsNotUtf8IsStoredAndOpenedAsItsBytes)
     QRgb shown = 0;
     whenModal<TScrn>([&](TScrn &scrn) {
         shown = scrn.ImagePicture(1).image().pixel(0, 0);
-        QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+        QCoreApplication::postEvent(&scrn, new QEvent(messageEventType(WM_STOPSAVER)));
     });
     QTest::mouseClick(&control("TestButton"), Qt::LeftButton);
     EXPECT_EQ(shown, QImage(QString::fromStdString(fixture)).pixel(0, 0)) << "not the picture";
@@ -339,7 +339,7 @@ TEST_F(SetupTest, TestRunsTheValuesOnScreenAndCancelLeavesControlIniAsItWas)
     whenModal<TScrn>([&](TScrn &scrn) {
         testMode = TestMode;
         used = SaverSettings;
-        QCoreApplication::postEvent(&scrn, new QEvent(MessageEventType(WM_STOPSAVER)));
+        QCoreApplication::postEvent(&scrn, new QEvent(messageEventType(WM_STOPSAVER)));
     });
     QTest::mouseClick(&control("TestButton"), Qt::LeftButton);
 

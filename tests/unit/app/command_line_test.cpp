@@ -28,9 +28,9 @@ TEST_P(CommandLineTest, FirstParameterChoosesTheRun)
     std::vector<const char *> argv{"caromb"};
     for (const std::string &a : c.args)
         argv.push_back(a.c_str());
-    const std::string parameter = FirstParameter(static_cast<int>(argv.size()), argv.data());
+    const std::string parameter = firstParameter(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(parameter, c.parameter);
-    EXPECT_EQ(IsConfigurationRun(parameter), c.configuration);
+    EXPECT_EQ(isConfigurationRun(parameter), c.configuration);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +60,7 @@ TEST(CommandLineTest, ParameterIsCutAt255Characters)
 {
     const std::string longArg(300, 'x');
     const char *argv[] = {"caromb", longArg.c_str()};
-    EXPECT_EQ(FirstParameter(2, argv), std::string(255, 'X'));
+    EXPECT_EQ(firstParameter(2, argv), std::string(255, 'X'));
 }
 
 } // namespace

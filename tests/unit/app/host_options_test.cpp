@@ -34,7 +34,7 @@ std::optional<HostTarget> targetOf(const std::vector<std::string> &args, const c
     for (const std::string &a : args)
         argv.push_back(a.c_str());
     const int argc = static_cast<int>(argv.size());
-    return HostTargetOfRun(FirstParameter(argc, argv.data()), argc, argv.data(), env);
+    return hostTargetOfRun(firstParameter(argc, argv.data()), argc, argv.data(), env);
 }
 
 // Only the first parameter chooses the run: after a configuration word the host options,

@@ -14,7 +14,7 @@ RunOptions parse(std::vector<std::string> args)
     std::vector<const char *> argv{"caromb"};
     for (const std::string &a : args)
         argv.push_back(a.c_str());
-    return ParseRunOptions(static_cast<int>(argv.size()), argv.data());
+    return parseRunOptions(static_cast<int>(argv.size()), argv.data());
 }
 
 struct OptionCase {

@@ -36,12 +36,12 @@ TEST_P(WithCarombaProgramTest, AddsTheEntryAtTheEndOfTheListAndKeepsEveryOtherLi
 {
     const EditCase &c = GetParam();
     const ProgramsEdit edit =
-        WithCarombaProgram(c.before, "programs:\t\\\n\tqix --root \\n\n", "caromb");
+        withCarombaProgram(c.before, "programs:\t\\\n\tqix --root \\n\n", "caromb");
     EXPECT_EQ(edit.text, c.after);
     EXPECT_EQ(edit.index, c.index);
     EXPECT_TRUE(edit.changed);
     // Once there, a second run changes nothing.
-    const ProgramsEdit again = WithCarombaProgram(edit.text, "", "/elsewhere/caromb");
+    const ProgramsEdit again = withCarombaProgram(edit.text, "", "/elsewhere/caromb");
     EXPECT_FALSE(again.changed);
     EXPECT_EQ(again.text, edit.text);
     EXPECT_EQ(again.index, c.index);
@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(XScreenSaverListTest, APathThatTheShellWouldSplitOrRunIsQuoted)
 {
-    EXPECT_EQ(CarombaProgramEntry("/opt/caromba-1.1/bin/caromb"),
+    EXPECT_EQ(carombaProgramEntry("/opt/caromba-1.1/bin/caromb"),
               "\"Velkins' Caromba\"  /opt/caromba-1.1/bin/caromb -root");
-    EXPECT_EQ(CarombaProgramEntry("/home/me/My Apps/it's;x/caromb"),
+    EXPECT_EQ(carombaProgramEntry("/home/me/My Apps/it's;x/caromb"),
               "\"Velkins' Caromba\"  '/home/me/My Apps/it'\\''s;x/caromb' -root");
 }
 
@@ -87,12 +87,12 @@ TEST(XScreenSaverListTest, AnyEntryOfCarombCountsAsThere)
                               "\"Velkins' Caromba\"  '/home/me/My Apps/it'\\''s/caromb' -root",
                               "GL: caromb -root -mode trails", "\"Mine\" caromb"}) {
         const std::string text = std::string("programs: qix --root \\n\\\n ") + entry + " \\n\n";
-        const ProgramsEdit edit = WithCarombaProgram(text, "", "caromb");
+        const ProgramsEdit edit = withCarombaProgram(text, "", "caromb");
         EXPECT_FALSE(edit.changed) << entry;
         EXPECT_EQ(edit.index, 1u) << entry;
     }
     // A program whose name only contains caromb is another program.
-    EXPECT_TRUE(WithCarombaProgram("programs: carombola --root \\n\n", "", "caromb").changed);
+    EXPECT_TRUE(withCarombaProgram("programs: carombola --root \\n\n", "", "caromb").changed);
 }
 
 TEST(XScreenSaverListTest, DefaultsBecomeAPreferencesFileWithoutTheDialogsResources)
@@ -106,7 +106,7 @@ TEST(XScreenSaverListTest, DefaultsBecomeAPreferencesFileWithoutTheDialogsResour
                                     "*default.Dialog.foreground:\t#000000\n"
                                     "*manualCommand: xdg-open man:%s || \\\n"
                                     "\t\tyelp man:%s\n";
-    EXPECT_EQ(DefaultsAsPreferences(appDefaults), "mode:\t\t\trandom\n"
+    EXPECT_EQ(defaultsAsPreferences(appDefaults), "mode:\t\t\trandom\n"
                                                   "programs:\t\\\n"
                                                   "\t\tmaze --root \\n\\\n"
                                                   "- GL:\tqix --root \\n\n"
@@ -116,11 +116,11 @@ TEST(XScreenSaverListTest, DefaultsBecomeAPreferencesFileWithoutTheDialogsResour
 
 TEST(XScreenSaverListTest, OnlySetsTheModeAndTheSelectionAndNothingElse)
 {
-    EXPECT_EQ(WithOnlyProgram("mode:\t\trandom\nlock: False\nselected:\t\t3\n", 7),
+    EXPECT_EQ(withOnlyProgram("mode:\t\trandom\nlock: False\nselected:\t\t3\n", 7),
               "mode:\t\tone\nlock: False\nselected:\t\t7\n");
-    EXPECT_EQ(WithOnlyProgram("lock: False", 0), "lock: False\nmode:\t\tone\nselected:\t\t0\n");
+    EXPECT_EQ(withOnlyProgram("lock: False", 0), "lock: False\nmode:\t\tone\nselected:\t\t0\n");
     const std::string already = "mode:\tone\nselected: 2\n";
-    EXPECT_EQ(WithOnlyProgram(already, 2), already);
+    EXPECT_EQ(withOnlyProgram(already, 2), already);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ struct Ball {
     long double diameter = 100;
 };
 
-void Place(const Ball &one, const Ball &two)
+void place(const Ball &one, const Ball &two)
 {
     int i = 1;
     for (const Ball &ball : {one, two}) {
@@ -58,8 +58,8 @@ class Collision : public ::testing::TestWithParam<CollisionCase>
 TEST_P(Collision, GivesTheVelocitiesAfterTheStep)
 {
     const CollisionCase &c = GetParam();
-    Place(c.one, c.two);
-    EXPECT_EQ(BallsTouchNext(), c.contact);
+    place(c.one, c.two);
+    EXPECT_EQ(ballsTouchNext(), c.contact);
     CollideBalls();
     EXPECT_NEAR(BallVX[1], c.vx1, c.tolerance);
     EXPECT_NEAR(BallVY[1], c.vy1, c.tolerance);
@@ -177,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CollisionContact, FoundOnTheFirstFrameWithACommonPixel)
 {
     // Diagonally, discs of diameter 100 first share pixels when the squares are 70 apart.
-    Place({123, 123, -1, -1}, {50, 50, 0, 0});
+    place({123, 123, -1, -1}, {50, 50, 0, 0});
     int frame = 1;
-    for (; frame <= 5 && !BallsTouchNext(); ++frame) {
+    for (; frame <= 5 && !ballsTouchNext(); ++frame) {
         BallX[1] = BallX[1] + BallVX[1];
         BallY[1] = BallY[1] + BallVY[1];
     }
@@ -196,7 +196,7 @@ TEST(CollisionContact, ExtremeStatesNeitherCrashNorPoison)
         {{100, 100, 0, 1e-30L, 1, 100}, {100, 100, 1e-30L, 0, 1, 100}},
     };
     for (const auto &pair : cases) {
-        Place(pair[0], pair[1]);
+        place(pair[0], pair[1]);
         CollideBalls();
         for (int i : {1, 2}) {
             EXPECT_TRUE(std::isfinite(BallVX[i]));
@@ -225,20 +225,20 @@ TEST(AngleOf, GivesTheBentDirections)
         EXPECT_NEAR(AngleOf(c.x, c.y), c.angle, 1e-11L) << c.x << ", " << c.y;
 }
 
-TEST(Arctangent, AgreesWithTheLibraryToTheLastBits)
+TEST(arctangent, AgreesWithTheLibraryToTheLastBits)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> exponent(-30, 30);
     for (int n = 0; n < 20000; ++n) {
         const long double z = std::copysign(std::pow(10.0L, exponent(random)), n % 2 ? 1 : -1);
         const long double expected = std::atan(z);
-        EXPECT_LE(std::fabs(Arctangent(z) - expected), 4 * std::fabs(expected) * 0x1p-64L) << z;
+        EXPECT_LE(std::fabs(arctangent(z) - expected), 4 * std::fabs(expected) * 0x1p-64L) << z;
     }
     for (long double z : {0.0L, 1.0L / 16, 1.0L / 8, 0.5L, 1.0L, 9.0L / 16, 1e-4000L, 1e4000L})
-        EXPECT_LE(std::fabs(Arctangent(z) - std::atan(z)), 4 * std::atan(z) * 0x1p-64L) << z;
-    EXPECT_EQ(Arctangent(std::numeric_limits<long double>::infinity()), Pi / 2);
-    EXPECT_TRUE(std::isnan(Arctangent(std::numeric_limits<long double>::quiet_NaN())));
-    EXPECT_TRUE(std::signbit(Arctangent(-0.0L)));
+        EXPECT_LE(std::fabs(arctangent(z) - std::atan(z)), 4 * std::atan(z) * 0x1p-64L) << z;
+    EXPECT_EQ(arctangent(std::numeric_limits<long double>::infinity()), Pi / 2);
+    EXPECT_TRUE(std::isnan(arctangent(std::numeric_limits<long double>::quiet_NaN())));
+    EXPECT_TRUE(std::signbit(arctangent(-0.0L)));
 }
 
 // Random configurations in the dialog's ranges. The response works with the angle of
@@ -248,7 +248,7 @@ class RandomCollisions
 {
 public:
     // Puts a new configuration into the ball state.
-    void Next()
+    void next()
     {
         std::uniform_int_distribution<int> size(1, 4);
         std::uniform_int_distribution<int> mass(1, 9999);
@@ -271,8 +271,8 @@ public:
         alongY_ = std::sin(along);
     }
 
-    long double Along(int i) const { return BallVX[i] * alongX_ + BallVY[i] * alongY_; }
-    long double Across(int i) const { return BallVY[i] * alongX_ - BallVX[i] * alongY_; }
+    long double along(int i) const { return BallVX[i] * alongX_ + BallVY[i] * alongY_; }
+    long double across(int i) const { return BallVY[i] * alongX_ - BallVX[i] * alongY_; }
     long double Energy() const
     {
         return BallMass[1] * (BallVX[1] * BallVX[1] + BallVY[1] * BallVY[1]) / 2 +
@@ -289,22 +289,22 @@ TEST(CollisionProperties, ConserveEnergyAndMomentumAndUndoThemselves)
     constexpr long double Bend = 1e-5L;
     RandomCollisions state;
     for (int n = 0; n < 3000; ++n) {
-        state.Next();
+        state.next();
         const long double m1 = BallMass[1], m2 = BallMass[2];
         const long double energy = state.Energy();
-        const long double momentum = m1 * state.Along(1) + m2 * state.Along(2);
-        const long double across1 = state.Across(1), across2 = state.Across(2);
-        const long double relative = state.Along(1) - state.Along(2);
+        const long double momentum = m1 * state.along(1) + m2 * state.along(2);
+        const long double across1 = state.across(1), across2 = state.across(2);
+        const long double relative = state.along(1) - state.along(2);
         const Real48 vx1 = BallVX[1], vy1 = BallVY[1], vx2 = BallVX[2], vy2 = BallVY[2];
 
-        CollisionResponse();
+        collisionResponse();
         EXPECT_NEAR(state.Energy(), energy, energy * 1e-10L) << n;
-        EXPECT_NEAR(m1 * state.Along(1) + m2 * state.Along(2), momentum, (m1 + m2) * Bend) << n;
-        EXPECT_NEAR(state.Across(1), across1, Bend) << n;
-        EXPECT_NEAR(state.Across(2), across2, Bend) << n;
-        EXPECT_NEAR(state.Along(1) - state.Along(2), -relative, 2 * Bend) << n;
+        EXPECT_NEAR(m1 * state.along(1) + m2 * state.along(2), momentum, (m1 + m2) * Bend) << n;
+        EXPECT_NEAR(state.across(1), across1, Bend) << n;
+        EXPECT_NEAR(state.across(2), across2, Bend) << n;
+        EXPECT_NEAR(state.along(1) - state.along(2), -relative, 2 * Bend) << n;
 
-        CollisionResponse();
+        collisionResponse();
         EXPECT_NEAR(BallVX[1], vx1, 2 * Bend) << n;
         EXPECT_NEAR(BallVY[1], vy1, 2 * Bend) << n;
         EXPECT_NEAR(BallVX[2], vx2, 2 * Bend) << n;
@@ -318,8 +318,8 @@ TEST(CollisionReproducibility, GivesTheSameBitsAsExactArithmetic)
 {
     // The response evaluated in exact arithmetic with the same 48-bit stores gives these
     // values; any processor or library that rounds differently shows here.
-    Place({120.25L, 131.5L, -3.7L, 1.3L, 17, 150}, {50.5L, 60.125L, 2.9L, -0.6L, 4, 100});
-    CollisionResponse();
+    place({120.25L, 131.5L, -3.7L, 1.3L, 17, 150}, {50.5L, 60.125L, 2.9L, -0.6L, 4, 100});
+    collisionResponse();
     EXPECT_EQ(BallVX[1], -0xb.4de947003p-2L);
     EXPECT_EQ(BallVY[1], 0x8.c16fad83dp-2L);
     EXPECT_EQ(BallVX[2], -0xd.06b5ee872p-4L);

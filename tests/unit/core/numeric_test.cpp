@@ -115,12 +115,12 @@ TEST(RandomTest, NonPositiveRangesGiveZeroAndStillAdvance)
 
 TEST(RandomTest, FixedSeedMakesRandomizeRepeatable)
 {
-    SetFixedSeed(42u);
+    setFixedSeed(42u);
     Randomize();
     const int first = Random(1 << 30);
     Randomize();
     EXPECT_EQ(Random(1 << 30), first);
-    SetFixedSeed(std::nullopt);
+    setFixedSeed(std::nullopt);
 }
 
 TEST(StateTest, FreshStartHoldsTheDefaults)

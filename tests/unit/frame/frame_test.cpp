@@ -22,7 +22,7 @@ namespace
 
 Region Disc(int i)
 {
-    return Region::Ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
+    return Region::ellipse(Round(BallX[i]), Round(BallY[i]), Round(BallX[i] + BallDiameter[i]),
                            Round(BallY[i] + BallDiameter[i]));
 }
 
@@ -30,17 +30,17 @@ Region Disc(int i)
 class FrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { UseScreen(640, 480); }
-    void TearDown() override { SetFixedTimeOfDay(std::nullopt); }
+    void SetUp() override { useScreen(640, 480); }
+    void TearDown() override { setFixedTimeOfDay(std::nullopt); }
 
-    void UseScreen(int width, int height)
+    void useScreen(int width, int height)
     {
         Scrn = &window_;
         SaverSettings = SaverSettingsRecord();
         ScreenWidth = std::int16_t(width);
         ScreenHeight = std::int16_t(height);
-        backdrops_[0] = Pattern(width, height, 40);
-        backdrops_[1] = Pattern(width, height, 220);
+        backdrops_[0] = pattern(width, height, 40);
+        backdrops_[1] = pattern(width, height, 220);
         BallBitmap[1] = &backdrops_[0];
         BallBitmap[2] = &backdrops_[1];
         window_.Surface().resize(width, height);
@@ -48,12 +48,12 @@ protected:
         window_.Surface().coverage().reset(height);
         window_.Surface().takeChanged();
         // Ball 2 waits at rest far from ball 1, unless a test moves it.
-        Place(1, 100, 100, 0, 0, 50);
-        Place(2, width - 60, height - 60, 0, 0, 50);
+        place(1, 100, 100, 0, 0, 50);
+        place(2, width - 60, height - 60, 0, 0, 50);
         RandSeed = 12345;
     }
 
-    static void Place(int i, long double x, long double y, long double vx, long double vy,
+    static void place(int i, long double x, long double y, long double vx, long double vy,
                       long double d)
     {
         BallX[i] = x;
@@ -64,7 +64,7 @@ protected:
         BallMass[i] = 1;
     }
 
-    const QImage &Screen() { return window_.Surface().image(); }
+    const QImage &screen() { return window_.Surface().image(); }
 
     TScrn window_;
     Bitmap backdrops_[2];
@@ -87,9 +87,9 @@ TEST_P(EdgeTest, ReflectsBeforeTheMoveOnBothAxes)
         SetUp();
         const long double other = 200;
         if (vertical)
-            Place(1, other, e.position, 0, e.velocity, 50);
+            place(1, other, e.position, 0, e.velocity, 50);
         else
-            Place(1, e.position, other, e.velocity, 0, 50);
+            place(1, e.position, other, e.velocity, 0, 50);
         ScreenHeight = 640; // the same bounds on both axes
         StepFrame();
         EXPECT_EQ(vertical ? BallVY[1] : BallVX[1], e.afterVelocity) << vertical;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FrameTest, ABallBeyondAnEdgeSwingsThere)
 {
-    Place(1, -100, 100, 5, 0, 50);
+    place(1, -100, 100, 5, 0, 50);
     for (int frame = 0; frame < 6; ++frame) {
         StepFrame();
         EXPECT_EQ(BallX[1], frame % 2 == 0 ? -105 : -100);
@@ -135,7 +135,7 @@ TEST_P(ForcesTest, FrictionThenGravityAfterTheMove)
     const Forces f = GetParam();
     SaverSettings.Friction = f.friction;
     SaverSettings.Gravity = f.gravity;
-    Place(1, 300, 200, f.vx, f.vy, 50);
+    place(1, 300, 200, f.vx, f.vy, 50);
     StepFrame();
     EXPECT_EQ(BallX[1], Real48(300 + f.vx));
     EXPECT_EQ(BallY[1], Real48(200 + f.vy));
@@ -180,8 +180,8 @@ class CheckersTest : public FrameTest, public ::testing::WithParamInterface<Chec
 TEST_P(CheckersTest, DrawsOneSquareOfThePictureOfTheTimeOfDay)
 {
     SaverSettings.Mode = 3;
-    SetFixedTimeOfDay(GetParam().time);
-    Place(1, 100, 100, 3, 4, 50);
+    setFixedTimeOfDay(GetParam().time);
+    place(1, 100, 100, 3, 4, 50);
     StepFrame();
     EXPECT_EQ(BallX[1], 100); // nothing moves
     EXPECT_EQ(BallVY[1], 4);
@@ -192,7 +192,7 @@ TEST_P(CheckersTest, DrawsOneSquareOfThePictureOfTheTimeOfDay)
     EXPECT_EQ(square.x() % 16, 0);
     EXPECT_EQ(square.y() % 16, 0);
     const QImage &picture = BallBitmap[GetParam().picture]->image();
-    EXPECT_EQ(Screen().copy(square), picture.copy(square));
+    EXPECT_EQ(screen().copy(square), picture.copy(square));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,15 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrameTest, CheckersFillTheGridAndNeverTheRowsBelowIt)
 {
     for (const QSize size : {QSize(640, 480), QSize(800, 600)}) {
-        UseScreen(size.width(), size.height());
+        useScreen(size.width(), size.height());
         SaverSettings.Mode = 3;
-        SetFixedTimeOfDay(QTime(12, 0, 3));
+        setFixedTimeOfDay(QTime(12, 0, 3));
         for (int frame = 0; frame < 40000; ++frame)
             StepFrame();
         const int grid = size.height() / 16 * 16;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
-                ASSERT_EQ(Screen().pixel(x, y),
+                ASSERT_EQ(screen().pixel(x, y),
                           y < grid ? backdrops_[0].image().pixel(x, y) : Black)
                     << x << "," << y;
     }
@@ -224,7 +224,7 @@ TEST_F(FrameTest, CheckersFillTheGridAndNeverTheRowsBelowIt)
 TEST_F(FrameTest, SpottyPlacesBallsOnWholePixelsInsideTheField)
 {
     SaverSettings.Mode = 2;
-    Place(1, 100, 100, 2, 1, 50);
+    place(1, 100, 100, 2, 1, 50);
     QPoint least(1000, 1000), most(-1, -1);
     for (int frame = 0; frame < 5000; ++frame) {
         StepFrame();
@@ -242,8 +242,8 @@ TEST_F(FrameTest, SpottyPlacesBallsOnWholePixelsInsideTheField)
 // the frame reports what it changed without the rest of the screen.
 TEST_F(FrameTest, NormalLeavesExactlyTheTwoDiscs)
 {
-    Place(1, 100, 100, 3, 2, 200);
-    Place(2, 300, 150, -2, 1, 150);
+    place(1, 100, 100, 3, 2, 200);
+    place(2, 300, 150, -2, 1, 150);
     std::int64_t mostChanged = 0;
     Region before; // nothing is drawn before the first frame
     for (int frame = 0; frame < 120; ++frame) {
@@ -255,11 +255,11 @@ TEST_F(FrameTest, NormalLeavesExactlyTheTwoDiscs)
                 const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
                                   : one.contains(x, y) ? backdrops_[0].image().pixel(x, y)
                                                        : Black;
-                ASSERT_EQ(Screen().pixel(x, y), want) << frame << ": " << x << "," << y;
+                ASSERT_EQ(screen().pixel(x, y), want) << frame << ": " << x << "," << y;
             }
         EXPECT_EQ(changed, before.united(one).united(two).toQRegion()) << frame;
         before = one.united(two);
-        mostChanged = std::max(mostChanged, PixelsIn(changed));
+        mostChanged = std::max(mostChanged, pixelsIn(changed));
     }
     EXPECT_LT(mostChanged, 640 * 480 / 3);
 }
@@ -268,24 +268,24 @@ TEST_F(FrameTest, TrailsKeepWhatWasDrawnAndOtherModesDrawAsTrails)
 {
     QImage trails;
     for (const std::int16_t mode : {1, 5, 99, -1}) {
-        UseScreen(640, 480);
+        useScreen(640, 480);
         SaverSettings.Mode = mode;
-        Place(1, 100, 100, 3, 2, 100);
+        place(1, 100, 100, 3, 2, 100);
         StepFrame();
         const Region start = Disc(1);
         for (int frame = 1; frame < 50; ++frame)
             StepFrame();
         if (mode == 1) {
-            trails = Screen().copy();
+            trails = screen().copy();
             for (int y = 0; y < 480; ++y) {
                 for (int x = 0; x < 640; ++x) {
                     if (start.contains(x, y)) {
-                        ASSERT_EQ(Screen().pixel(x, y), backdrops_[0].image().pixel(x, y));
+                        ASSERT_EQ(screen().pixel(x, y), backdrops_[0].image().pixel(x, y));
                     }
                 }
             }
         }
-        EXPECT_EQ(Screen(), trails) << mode;
+        EXPECT_EQ(screen(), trails) << mode;
         EXPECT_EQ(BallX[1], 250) << mode;
     }
 }
@@ -311,8 +311,8 @@ TEST_P(BadInputTest, RunsOnWithFiniteState)
     SaverSettings.Rand1 = SaverSettings.Rand2 = false;
     c.apply(SaverSettings);
     TestMode = true;
-    SetScreenSize(c.screen);
-    SetFixedSeed(99);
+    setScreenSize(c.screen);
+    setFixedSeed(99);
     window.Surface().resize(c.screen.width(), c.screen.height());
     InitScene();
     for (const std::int16_t mode : {std::int16_t(0), SaverSettings.Mode, std::int16_t(2)}) {
@@ -325,8 +325,8 @@ TEST_P(BadInputTest, RunsOnWithFiniteState)
             for (const Real48 *v : {&BallX[i], &BallY[i], &BallVX[i], &BallVY[i]})
                 ASSERT_TRUE(std::isfinite(v->value())) << c.name << " ball " << i;
     }
-    SetScreenSize(std::nullopt);
-    SetFixedSeed(std::nullopt);
+    setScreenSize(std::nullopt);
+    setFixedSeed(std::nullopt);
     TestMode = false;
 }
 

@@ -14,10 +14,10 @@
 using namespace caromba;
 
 namespace fs = std::filesystem;
-using profile_test::Fixture;
-using profile_test::Leftovers;
-using profile_test::ReadFile;
-using profile_test::WriteFile;
+using profile_test::fixture;
+using profile_test::leftovers;
+using profile_test::readFile;
+using profile_test::writeFile;
 
 namespace
 {
@@ -47,10 +47,10 @@ TEST_F(ProfileFileTest, BareNameLivesInTheConfigDirectory)
             setenv("XDG_CONFIG_HOME", c.xdg, 1);
         else
             unsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(ResolveProfilePath("CONTROL.INI"), c.expected) << (c.xdg ? c.xdg : "unset");
+        EXPECT_EQ(resolveProfilePath("CONTROL.INI"), c.expected) << (c.xdg ? c.xdg : "unset");
     }
-    EXPECT_EQ(ResolveProfilePath("./CONTROL.INI"), "./CONTROL.INI");
-    EXPECT_EQ(ResolveProfilePath("/etc/x.ini"), "/etc/x.ini");
+    EXPECT_EQ(resolveProfilePath("./CONTROL.INI"), "./CONTROL.INI");
+    EXPECT_EQ(resolveProfilePath("/etc/x.ini"), "/etc/x.ini");
 }
 
 TEST_F(ProfileFileTest, FirstWriteCreatesThePrivateDirectoryAndTheFile)
@@ -60,7 +60,7 @@ TEST_F(ProfileFileTest, FirstWriteCreatesThePrivateDirectoryAndTheFile)
     ASSERT_TRUE(bare.writeString("S", "k", "v"));
 
     const fs::path caromb = dir() / "config" / "caromb";
-    EXPECT_EQ(ReadFile(caromb / "CONTROL.INI"), "[S]\nk=v\n");
+    EXPECT_EQ(readFile(caromb / "CONTROL.INI"), "[S]\nk=v\n");
     EXPECT_EQ(fs::status(caromb).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(ProfileFile("CONTROL.INI").readString("S", "k", "fallback"), "v");
     EXPECT_EQ(bare.readString("S", "k2", "fallback"), "fallback");
@@ -68,21 +68,21 @@ TEST_F(ProfileFileTest, FirstWriteCreatesThePrivateDirectoryAndTheFile)
 
 TEST_F(ProfileFileTest, WriteKeepsEveryOtherByteAndLeavesNoTemporaryFile)
 {
-    const std::string original = Fixture("windows-user.ini");
-    WriteFile(file(), original);
+    const std::string original = fixture("windows-user.ini");
+    writeFile(file(), original);
     ASSERT_TRUE(profile().writeString("Screen Saver.Starfield", "Density", "20"));
 
     std::string expected = original;
     expected.replace(expected.find("Density=75"), 10, "Density=20");
-    EXPECT_EQ(ReadFile(file()), expected);
-    EXPECT_TRUE(Leftovers(dir(), {"CONTROL.INI"}).empty());
+    EXPECT_EQ(readFile(file()), expected);
+    EXPECT_TRUE(leftovers(dir(), {"CONTROL.INI"}).empty());
 }
 
 TEST_F(ProfileFileTest, KeepsPermissionBitsAndWritesThroughSymlinks)
 {
     fs::create_directory(dir() / "real");
     const fs::path target = dir() / "real" / "shared.ini";
-    WriteFile(target, "[S]\nk=1\n");
+    writeFile(target, "[S]\nk=1\n");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real/shared.ini", dir() / "hop.ini");
     fs::create_symlink("hop.ini", file());
@@ -90,15 +90,15 @@ TEST_F(ProfileFileTest, KeepsPermissionBitsAndWritesThroughSymlinks)
     ASSERT_TRUE(profile().writeString("S", "k", "2"));
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_TRUE(fs::is_symlink(dir() / "hop.ini"));
-    EXPECT_EQ(ReadFile(target), "[S]\nk=2\n");
+    EXPECT_EQ(readFile(target), "[S]\nk=2\n");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(Leftovers(dir() / "real", {"shared.ini"}).empty());
+    EXPECT_TRUE(leftovers(dir() / "real", {"shared.ini"}).empty());
 
     // A link to a file not yet there creates the file at the link's target.
     fs::create_symlink(dir() / "real" / "new.ini", dir() / "dangling.ini");
     ASSERT_TRUE(ProfileFile(dir() / "dangling.ini").writeString("S", "k", "3"));
-    EXPECT_EQ(ReadFile(dir() / "real" / "new.ini"), "[S]\nk=3\n");
+    EXPECT_EQ(readFile(dir() / "real" / "new.ini"), "[S]\nk=3\n");
 
     fs::create_symlink("loop.ini", dir() / "loop.ini");
     EXPECT_FALSE(ProfileFile(dir() / "loop.ini").writeString("S", "k", "4"));
@@ -106,7 +106,7 @@ TEST_F(ProfileFileTest, KeepsPermissionBitsAndWritesThroughSymlinks)
 
 TEST_F(ProfileFileTest, RefusedWriteChangesNothing)
 {
-    WriteFile(file(), "[S]\nk=1\n");
+    writeFile(file(), "[S]\nk=1\n");
     fs::create_directory(dir() / "dir.ini");
     mkfifo((dir() / "fifo.ini").c_str(), 0600);
     const struct {
@@ -126,19 +126,19 @@ TEST_F(ProfileFileTest, RefusedWriteChangesNothing)
                   r.path == file() ? "1" : "fallback")
             << r.what;
     }
-    EXPECT_EQ(ReadFile(file()), "[S]\nk=1\n");
+    EXPECT_EQ(readFile(file()), "[S]\nk=1\n");
     EXPECT_FALSE(fs::exists(dir() / "missing"));
-    EXPECT_TRUE(Leftovers(dir(), {"CONTROL.INI", "dir.ini", "fifo.ini"}).empty());
+    EXPECT_TRUE(leftovers(dir(), {"CONTROL.INI", "dir.ini", "fifo.ini"}).empty());
     EXPECT_TRUE(fs::is_empty(dir() / "dir.ini"));
 }
 
 TEST_F(ProfileFileTest, TemporaryFilesOfADeadWriterAreRemoved)
 {
-    WriteFile(file(), "[S]\nk=1\n");
-    WriteFile(dir() / ".CONTROL.INI.caromb-tmp-a1b2c3", "[S]\nk=ha");
-    WriteFile(dir() / ".CONTROL.INI.backup", "the user's own");
+    writeFile(file(), "[S]\nk=1\n");
+    writeFile(dir() / ".CONTROL.INI.caromb-tmp-a1b2c3", "[S]\nk=ha");
+    writeFile(dir() / ".CONTROL.INI.backup", "the user's own");
     ASSERT_TRUE(profile().writeString("S", "k", "2"));
-    EXPECT_EQ(Leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{".CONTROL.INI.backup"});
+    EXPECT_EQ(leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{".CONTROL.INI.backup"});
 }
 
 TEST_F(ProfileFileTest, AnyContentReadsAndWritesWithoutHarm)
@@ -160,11 +160,11 @@ TEST_F(ProfileFileTest, AnyContentReadsAndWritesWithoutHarm)
         {"100 MB", huge, "end"},
     };
     for (const auto &c : contents) {
-        WriteFile(file(), c.content);
+        writeFile(file(), c.content);
         EXPECT_EQ(profile().readString("S", "k", "fallback"), c.value) << c.what;
         ASSERT_TRUE(profile().writeString("S", "k", "new")) << c.what;
         EXPECT_EQ(profile().readString("S", "k", "fallback"), "new") << c.what;
-        const std::string after = ReadFile(file());
+        const std::string after = readFile(file());
         const std::size_t kept = c.content.find("\n[S]");
         const std::size_t prefix = kept == std::string::npos ? c.content.size() : kept;
         EXPECT_EQ(after.compare(0, prefix, c.content, 0, prefix), 0) << c.what;
@@ -176,7 +176,7 @@ TEST_F(ProfileFileTest, AnyContentReadsAndWritesWithoutHarm)
 TEST_F(ProfileFileTest, TwoWritersAtOnceLoseNoKey)
 {
     constexpr int Writes = 150;
-    WriteFile(file(), Fixture("windows-user.ini"));
+    writeFile(file(), fixture("windows-user.ini"));
     pid_t children[2];
     for (int writer = 0; writer < 2; ++writer) {
         children[writer] = fork();
@@ -197,15 +197,15 @@ TEST_F(ProfileFileTest, TwoWritersAtOnceLoseNoKey)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write was refused";
     }
-    const std::string content = ReadFile(file());
+    const std::string content = readFile(file());
     for (int writer = 0; writer < 2; ++writer)
         for (int i = 0; i < Writes; ++i)
-            ASSERT_EQ(FindProfileValue(content, "Both",
+            ASSERT_EQ(findProfileValue(content, "Both",
                                        "W" + std::to_string(writer) + "_" + std::to_string(i)),
                       std::to_string(i))
                 << "writer " << writer << " key " << i << " lost";
-    EXPECT_EQ(FindProfileValue(content, "drivers.desc", "timer.drv"), "Timer");
-    EXPECT_TRUE(Leftovers(dir(), {"CONTROL.INI"}).empty());
+    EXPECT_EQ(findProfileValue(content, "drivers.desc", "timer.drv"), "Timer");
+    EXPECT_TRUE(leftovers(dir(), {"CONTROL.INI"}).empty());
 }
 
 } // namespace

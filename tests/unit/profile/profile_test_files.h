@@ -17,7 +17,7 @@ using namespace caromba;
 namespace profile_test
 {
 
-inline std::string ReadFile(const std::filesystem::path &path)
+inline std::string readFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::string content(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
@@ -26,18 +26,18 @@ inline std::string ReadFile(const std::filesystem::path &path)
     return content;
 }
 
-inline void WriteFile(const std::filesystem::path &path, const std::string &content)
+inline void writeFile(const std::filesystem::path &path, const std::string &content)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
-inline std::string Fixture(const std::string &name)
+inline std::string fixture(const std::string &name)
 {
-    return ReadFile(std::filesystem::path(CAROMBA_FIXTURES) / "ini" / name);
+    return readFile(std::filesystem::path(CAROMBA_FIXTURES) / "ini" / name);
 }
 
 // Names in the directory that are not the given files: what a write left behind.
-inline std::vector<std::string> Leftovers(const std::filesystem::path &dir,
+inline std::vector<std::string> leftovers(const std::filesystem::path &dir,
                                           const std::vector<std::string> &expected)
 {
     std::vector<std::string> others;

@@ -30,7 +30,7 @@ class ProfileRead : public ::testing::TestWithParam<ReadCase>
 TEST_P(ProfileRead, FollowsTheOldTextRules)
 {
     const ReadCase &c = GetParam();
-    EXPECT_EQ(FindProfileValue(c.text, c.section, c.key), c.expected) << c.what;
+    EXPECT_EQ(findProfileValue(c.text, c.section, c.key), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +82,7 @@ TEST(ProfileRead, CutsLongValuesTo255BytesOnACharacterBoundary)
         {std::string(300, '\x80'), 255}, // continuation bytes without a start: cut plainly
     };
     for (const auto &c : cases) {
-        const auto read = FindProfileValue("[S]\nk=" + c.value + "\n", "S", "k");
+        const auto read = findProfileValue("[S]\nk=" + c.value + "\n", "S", "k");
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, c.value.substr(0, c.kept)) << c.value.size();
     }
@@ -104,7 +104,7 @@ class ProfileWrite : public ::testing::TestWithParam<WriteCase>
 TEST_P(ProfileWrite, ChangesOneLineAndKeepsEveryOtherByte)
 {
     const WriteCase &c = GetParam();
-    EXPECT_EQ(WithProfileValue(c.before, c.section, c.key, c.value), c.after) << c.what;
+    EXPECT_EQ(withProfileValue(c.before, c.section, c.key, c.value), c.after) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,13 +148,13 @@ TEST(ProfileWrite, RefusesWhatCannotBeOneLine)
         {"S", "  ", "v"},   {"S", ";k", "v"},   {"S", "[k]", "v"},   {"S", "k\0"s, "v"},
     };
     for (const auto &r : refused)
-        EXPECT_EQ(WithProfileValue("[S]\nk=1\n", r.section, r.key, r.value), std::nullopt)
+        EXPECT_EQ(withProfileValue("[S]\nk=1\n", r.section, r.key, r.value), std::nullopt)
             << r.section << "|" << r.key << "|" << r.value;
 }
 
 TEST(ProfileWrite, EveryAcceptedValueReadsBackAndOtherKeysStay)
 {
-    const std::string fixture = profile_test::Fixture("windows-user.ini");
+    const std::string fixture = profile_test::fixture("windows-user.ini");
     const std::string values[] = {
         "",
         " ",
@@ -174,20 +174,20 @@ TEST(ProfileWrite, EveryAcceptedValueReadsBackAndOtherKeysStay)
     };
     for (const std::string section : {"Screen Saver.Velkins' Caromba", "screen saver.marquee"}) {
         for (const std::string &value : values) {
-            const auto written = WithProfileValue(fixture, section, "Text", value);
+            const auto written = withProfileValue(fixture, section, "Text", value);
             ASSERT_TRUE(written) << value;
-            EXPECT_EQ(FindProfileValue(*written, section, "Text"), value);
-            EXPECT_EQ(FindProfileValue(*written, "Screen Saver.Starfield", "Density"), "75");
-            EXPECT_EQ(FindProfileValue(*written, "drivers.desc", "timer.drv"), "Timer");
+            EXPECT_EQ(findProfileValue(*written, section, "Text"), value);
+            EXPECT_EQ(findProfileValue(*written, "Screen Saver.Starfield", "Density"), "75");
+            EXPECT_EQ(findProfileValue(*written, "drivers.desc", "timer.drv"), "Timer");
         }
     }
 }
 
-TEST(ProfileValueText, IsWhatAKeyLineReads)
+TEST(profileValueText, IsWhatAKeyLineReads)
 {
-    EXPECT_EQ(ProfileValueText("  \"  padded  \"\t"), "  padded  ");
-    EXPECT_EQ(ProfileValueText("ab\0cd"s), "ab");
-    EXPECT_EQ(ProfileValueText(std::string(300, 'x')), std::string(255, 'x'));
+    EXPECT_EQ(profileValueText("  \"  padded  \"\t"), "  padded  ");
+    EXPECT_EQ(profileValueText("ab\0cd"s), "ab");
+    EXPECT_EQ(profileValueText(std::string(300, 'x')), std::string(255, 'x'));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ struct TextCase {
     const char *text;
 };
 
-TEST(RealText, RoundsToTwoDecimalsHalvesAwayFromZero)
+TEST(realText, RoundsToTwoDecimalsHalvesAwayFromZero)
 {
     const TextCase cases[] = {
         {60, "60.00"},
@@ -49,18 +49,18 @@ TEST(RealText, RoundsToTwoDecimalsHalvesAwayFromZero)
         {3.14159L, "3.14"},
     };
     for (const TextCase &c : cases)
-        EXPECT_EQ(RealText(c.value).toStdString(), c.text) << static_cast<double>(c.value);
+        EXPECT_EQ(realText(c.value).toStdString(), c.text) << static_cast<double>(c.value);
 }
 
-TEST(RealText, NeverFailsOnValuesBeyondTheSaversRange)
+TEST(realText, NeverFailsOnValuesBeyondTheSaversRange)
 {
     constexpr long double inf = std::numeric_limits<long double>::infinity();
-    EXPECT_EQ(RealText(std::numeric_limits<long double>::quiet_NaN()), "NAN");
-    EXPECT_EQ(RealText(inf), "INF");
-    EXPECT_EQ(RealText(-inf), "-INF");
-    EXPECT_EQ(RealText(1e8L), "1.00e+08");
-    EXPECT_EQ(RealText(-1e4000L), "-1.00e+4000");
-    EXPECT_EQ(RealText(std::numeric_limits<long double>::denorm_min()), "0.00");
+    EXPECT_EQ(realText(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(realText(inf), "INF");
+    EXPECT_EQ(realText(-inf), "-INF");
+    EXPECT_EQ(realText(1e8L), "1.00e+08");
+    EXPECT_EQ(realText(-1e4000L), "-1.00e+4000");
+    EXPECT_EQ(realText(std::numeric_limits<long double>::denorm_min()), "0.00");
 }
 
 // Sets LC_NUMERIC for one test and puts the previous one back.
@@ -79,20 +79,20 @@ private:
     bool active_ = false;
 };
 
-TEST(RealText, UsesTheLocalesDecimalPointWithoutGrouping)
+TEST(realText, UsesTheLocalesDecimalPointWithoutGrouping)
 {
     NumericLocale german("de_DE.UTF-8");
     if (!german.active())
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    EXPECT_EQ(RealText(-5), "-5,00");
-    EXPECT_EQ(RealText(1234567.125L), "1234567,13");
-    EXPECT_EQ(RealText(1e9L), "1,00e+09");
+    EXPECT_EQ(realText(-5), "-5,00");
+    EXPECT_EQ(realText(1234567.125L), "1234567,13");
+    EXPECT_EQ(realText(1e9L), "1,00e+09");
 }
 
-TEST(RealText, FallsBackToAPointInTheCLocale)
+TEST(realText, FallsBackToAPointInTheCLocale)
 {
     NumericLocale plain("C");
-    EXPECT_EQ(RealText(0.125L), "0.13");
+    EXPECT_EQ(realText(0.125L), "0.13");
 }
 
 // A saver window that keeps the captions and the order in which they were written.
@@ -101,7 +101,7 @@ class FakeWindow : public SaverWindow
 public:
     Bitmap &ImagePicture(int ball) override { return ball == 1 ? image1 : image2; }
     WindowSurface &Surface() override { return surface; }
-    void SetCaption(ProgressLabel label, const QString &text) override
+    void setCaption(ProgressLabel label, const QString &text) override
     {
         writes.emplace_back(label, text);
     }
@@ -124,7 +124,7 @@ protected:
     void SetUp() override { Scrn = &window; }
     void TearDown() override { Scrn = nullptr; }
 
-    static void SetBall(int i, long double x, long double y, long double vx, long double vy,
+    static void setBall(int i, long double x, long double y, long double vx, long double vy,
                         long double diameter, long double mass)
     {
         BallX[i] = x;
@@ -140,8 +140,8 @@ protected:
 
 TEST_F(UpdateProgressTest, WritesTheNineLabelsInOrderEveryFrame)
 {
-    SetBall(1, 10, 20, 3, 4, 100, 8);
-    SetBall(2, 300.25L, 140, -5, -4, 50, 1);
+    setBall(1, 10, 20, 3, 4, 100, 8);
+    setBall(2, 300.25L, 140, -5, -4, 50, 1);
     UpdateProgress();
     const std::vector<std::pair<ProgressLabel, QString>> expected = {
         {ProgressLabel::xPos1, "60.00"},   {ProgressLabel::yPos1, "70.00"},
@@ -160,23 +160,23 @@ TEST_F(UpdateProgressTest, WritesTheNineLabelsInOrderEveryFrame)
 
 TEST_F(UpdateProgressTest, ShowsVelocitiesAndEnergyAsTheyAre)
 {
-    SetBall(1, 0, 0, 0.125L, -0.00390625L, 200, 9999);
-    SetBall(2, 0, 0, 0, 0, 50, 1);
+    setBall(1, 0, 0, 0.125L, -0.00390625L, 200, 9999);
+    setBall(2, 0, 0, 0, 0, 50, 1);
     UpdateProgress();
     EXPECT_EQ(window.Caption(ProgressLabel::xVel1), "0.13");
     EXPECT_EQ(window.Caption(ProgressLabel::yVel1), "0.00");
     // 9999 * (0.015625 + 0.0000152587890625) / 2
     EXPECT_EQ(window.Caption(ProgressLabel::Energy), "78.19");
 
-    SetBall(1, 0, 0, 0, 0, 200, 9999);
+    setBall(1, 0, 0, 0, 0, 200, 9999);
     UpdateProgress();
     EXPECT_EQ(window.Caption(ProgressLabel::Energy), "0.00");
 }
 
 TEST_F(UpdateProgressTest, LeavesTheBallStateAlone)
 {
-    SetBall(1, 10.5L, 20, 3, 4, 100, 8);
-    SetBall(2, 1, 2, -5, -4, 50, 1);
+    setBall(1, 10.5L, 20, 3, 4, 100, 8);
+    setBall(2, 1, 2, -5, -4, 50, 1);
     UpdateProgress();
     EXPECT_EQ(BallX[1], Real48(10.5L));
     EXPECT_EQ(BallVY[2], Real48(-4));

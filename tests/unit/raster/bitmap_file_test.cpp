@@ -33,7 +33,7 @@ class BitmapKindTest : public ::testing::TestWithParam<Kind>
 TEST_P(BitmapKindTest, LoadsPixelExact)
 {
     const Kind kind = GetParam();
-    const Bitmap bitmap = LoadBitmapFile(Fixtures + kind.file);
+    const Bitmap bitmap = loadBitmapFile(Fixtures + kind.file);
     const QImage reference = QImage(QString::fromStdString(Fixtures + kind.reference))
                                  .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(reference.isNull());
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BitmapFileTest, JpegLoads)
 {
-    const Bitmap bitmap = LoadBitmapFile(Fixtures + "rgb.jpg");
+    const Bitmap bitmap = loadBitmapFile(Fixtures + "rgb.jpg");
     EXPECT_EQ(bitmap.width(), 13);
     EXPECT_EQ(bitmap.height(), 7);
 }
@@ -95,7 +95,7 @@ TEST(BitmapFileTest, LargePicturesLoadUpToTheCap)
         const std::string file = path.toStdString();
         if (std::int64_t(p.size.width()) * p.size.height() > MaxBitmapPixels) {
             try {
-                LoadBitmapFile(file);
+                loadBitmapFile(file);
                 ADD_FAILURE() << "no error";
             } catch (const BitmapReadError &error) {
                 EXPECT_NE(std::string(error.what()).find("too large (8193 x 8192 pixels)"),
@@ -104,7 +104,7 @@ TEST(BitmapFileTest, LargePicturesLoadUpToTheCap)
             }
             continue;
         }
-        const Bitmap bitmap = LoadBitmapFile(file);
+        const Bitmap bitmap = loadBitmapFile(file);
         ASSERT_EQ(bitmap.image().size(), p.size);
         const QColor last = bitmap.image().pixelColor(p.size.width() - 1, p.size.height() - 1);
         EXPECT_NEAR(last.red(), 200, 8);
@@ -126,7 +126,7 @@ TEST_P(BrokenBitmapTest, IsAReadErrorNamingTheFileAndWhy)
 {
     const std::string path = Fixtures + GetParam().file;
     try {
-        LoadBitmapFile(path);
+        loadBitmapFile(path);
         FAIL() << "no error";
     } catch (const BitmapReadError &error) {
         const std::string text = error.what();
@@ -153,8 +153,8 @@ TEST(BitmapFileTest, SpecialFilesAreReadErrorsWithoutWaiting)
     QTemporaryDir dir;
     const std::string fifo = dir.filePath("pipe.bmp").toStdString();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_THROW(LoadBitmapFile(fifo), BitmapReadError);
-    EXPECT_THROW(LoadBitmapFile("/dev/null"), BitmapReadError);
+    EXPECT_THROW(loadBitmapFile(fifo), BitmapReadError);
+    EXPECT_THROW(loadBitmapFile("/dev/null"), BitmapReadError);
 }
 
 TEST(BitmapFileTest, FilesThatCannotBeOpenedAreOpenErrors)
@@ -163,7 +163,7 @@ TEST(BitmapFileTest, FilesThatCannotBeOpenedAreOpenErrors)
     for (const std::string &path :
          {std::string(), dir.filePath("missing.bmp").toStdString(), dir.path().toStdString(),
           dir.filePath("no/such/folder.bmp").toStdString(), std::string(5000, 'x')})
-        EXPECT_THROW(LoadBitmapFile(path), BitmapOpenError) << path;
+        EXPECT_THROW(loadBitmapFile(path), BitmapOpenError) << path;
 }
 
 TEST(BitmapFileTest, AFileWeMayNotReadIsAnOpenError)
@@ -174,7 +174,7 @@ TEST(BitmapFileTest, AFileWeMayNotReadIsAnOpenError)
     const QString locked = dir.filePath("locked.bmp");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(Fixtures + "rgb24.bmp"), locked));
     ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0), 0);
-    EXPECT_THROW(LoadBitmapFile(locked.toStdString()), BitmapOpenError);
+    EXPECT_THROW(loadBitmapFile(locked.toStdString()), BitmapOpenError);
 }
 
 } // namespace

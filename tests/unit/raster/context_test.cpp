@@ -22,8 +22,8 @@ TEST(WindowContextTest, BlackFillPaintsAndReportsOnlyWhatIsNotBlackYet)
     WindowSurface surface;
     surface.resize(64, 48);
     surface.takeChanged();
-    const Bitmap backdrop = Pattern(64, 48, 1);
-    const Region disc = Region::Ellipse(10, 10, 30, 30);
+    const Bitmap backdrop = pattern(64, 48, 1);
+    const Region disc = Region::ellipse(10, 10, 30, 30);
     {
         WindowContext dc(surface);
         MemoryContext memory(dc);
@@ -36,16 +36,16 @@ TEST(WindowContextTest, BlackFillPaintsAndReportsOnlyWhatIsNotBlackYet)
     EXPECT_EQ(surface.image().pixel(2, 2), Black);
     {
         WindowContext dc(surface);
-        dc.fill(Region::Rect(0, 0, 64, 48).subtracted(Region::Ellipse(20, 10, 40, 30)), Black);
+        dc.fill(Region::Rect(0, 0, 64, 48).subtracted(Region::ellipse(20, 10, 40, 30)), Black);
     }
-    const Region erased = disc.subtracted(Region::Ellipse(20, 10, 40, 30));
+    const Region erased = disc.subtracted(Region::ellipse(20, 10, 40, 30));
     EXPECT_EQ(surface.takeChanged(), erased.toQRegion());
     {
         WindowContext dc(surface);
         dc.fill(Region::Rect(0, 0, 64, 48), Black);
         dc.fill(Region::Rect(0, 0, 64, 48), Black);
     }
-    EXPECT_EQ(PixelsIn(surface.takeChanged()), disc.subtracted(erased).pixelCount());
+    EXPECT_EQ(pixelsIn(surface.takeChanged()), disc.subtracted(erased).pixelCount());
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(surface.image().pixel(x, y), Black);
@@ -56,18 +56,18 @@ TEST(WindowContextTest, DrawingFarOutsideIsClippedAway)
     WindowSurface surface;
     surface.resize(32, 32);
     surface.takeChanged();
-    const Bitmap backdrop = Pattern(32, 32, 2);
+    const Bitmap backdrop = pattern(32, 32, 2);
     {
         WindowContext dc(surface);
         MemoryContext memory(dc);
         memory.select(&backdrop);
-        dc.selectClip(Region::Ellipse(-30000, -30000, -29000, -29000));
+        dc.selectClip(Region::ellipse(-30000, -30000, -29000, -29000));
         dc.blit(QRect(0, 0, 32, 32), memory, QPoint(0, 0));
-        dc.selectClip(Region::Ellipse(20, 20, 60, 60));
+        dc.selectClip(Region::ellipse(20, 20, 60, 60));
         dc.blit(QRect(-5000, -5000, 90000, 90000), memory, QPoint(-5000, -5000));
         dc.fill(Region::Rect(-70000, 40, 70000, 90), qRgb(1, 2, 3));
     }
-    const Region expected = Region::Ellipse(20, 20, 60, 60).intersected(Region::Rect(0, 0, 32, 32));
+    const Region expected = Region::ellipse(20, 20, 60, 60).intersected(Region::Rect(0, 0, 32, 32));
     EXPECT_EQ(surface.takeChanged(), expected.toQRegion());
     EXPECT_EQ(surface.image().pixel(30, 30), backdrop.image().pixel(30, 30));
 }
@@ -79,7 +79,7 @@ TEST(WindowContextTest, PaintsTheSameAsPlainDrawing)
     constexpr int W = 80, H = 60;
     std::mt19937 random(11);
     std::uniform_int_distribution<int> coordinate(-30, 100);
-    const Bitmap backdrops[2] = {Pattern(W, H, 3), Pattern(W, H, 200)};
+    const Bitmap backdrops[2] = {pattern(W, H, 3), pattern(W, H, 200)};
     WindowSurface surface;
     surface.resize(W, H);
     QImage model(W, H, QImage::Format_RGB32);
@@ -88,7 +88,7 @@ TEST(WindowContextTest, PaintsTheSameAsPlainDrawing)
         surface.takeChanged();
         const int l = coordinate(random), t = coordinate(random);
         const int size = std::uniform_int_distribution<int>(0, 50)(random);
-        const Region disc = Region::Ellipse(l, t, l + size, t + size);
+        const Region disc = Region::ellipse(l, t, l + size, t + size);
         const QImage before = surface.image().copy();
         {
             WindowContext dc(surface);
@@ -134,7 +134,7 @@ TEST(WindowContextTest, PaintsTheSameAsPlainDrawing)
 
 TEST(BitmapTest, CopiesFillsAndTextAreClipped)
 {
-    const Bitmap tile = Pattern(10, 6, 5);
+    const Bitmap tile = pattern(10, 6, 5);
     Bitmap b;
     b.setSize(25, 9);
     b.fillRect(QRect(-100, -100, 1000, 1000), qRgb(0, 128, 128));

@@ -14,7 +14,7 @@ using namespace caromba;
 namespace
 {
 
-const QRect Everywhere(-Region::Limit, -Region::Limit, 2 * Region::Limit, 2 * Region::Limit);
+const QRect everywhere(-Region::Limit, -Region::Limit, 2 * Region::Limit, 2 * Region::Limit);
 
 // A disc is the ellipse's region wherever it lies and whatever its size, so drawing and
 // the contact test keep one rasterisation.
@@ -27,11 +27,11 @@ TEST(DiscTest, IsTheEllipseRegionAndMeetsWhereRegionsMeet)
         const int r = l + side(random), b = t + side(random);
         const std::optional<Disc> disc = Disc::inscribed(l, t, r, b);
         ASSERT_TRUE(disc);
-        const Region region = Region::Ellipse(l, t, r, b);
-        ASSERT_EQ(disc->toRegion(Everywhere), region) << l << "," << t << "," << r << "," << b;
+        const Region region = Region::ellipse(l, t, r, b);
+        ASSERT_EQ(disc->toRegion(everywhere), region) << l << "," << t << "," << r << "," << b;
         const int l2 = l + place(random) / 2, t2 = t + place(random) / 2;
         const int r2 = l2 + side(random), b2 = t2 + side(random);
-        const Region other = Region::Ellipse(l2, t2, r2, b2);
+        const Region other = Region::ellipse(l2, t2, r2, b2);
         ASSERT_EQ(disc->intersects(*Disc::inscribed(l2, t2, r2, b2)),
                   !region.intersected(other).isEmpty());
     }
@@ -45,7 +45,7 @@ TEST(DiscTest, IsTheEllipseRegionAndMeetsWhereRegionsMeet)
 TEST(DiscTest, DiscFramesPaintAndReportAsRegionsDo)
 {
     constexpr int W = 160, H = 120;
-    const Bitmap backdrops[2] = {Pattern(W, H, 7), Pattern(W, H, 170)};
+    const Bitmap backdrops[2] = {pattern(W, H, 7), pattern(W, H, 170)};
     struct Mode {
         const char *name;
         bool erase; // Normal: black around both discs; else they pile up, as in Trails

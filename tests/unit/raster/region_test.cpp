@@ -17,14 +17,14 @@ namespace
 using Pixels = std::set<std::pair<int, int>>;
 
 // The inscribed-ellipse rule, pixel by pixel, for rectangles small enough for 128 bits.
-bool InEllipse(int x, int y, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
+bool inEllipse(int x, int y, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
 {
     const __int128 w = r - l, h = b - t;
     const __int128 dx = 2 * x + 1 - l - r, dy = 2 * y + 1 - t - b;
     return x >= l && x < r && y >= t && y < b && dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
 }
 
-Pixels PixelsOf(const Region &region)
+Pixels pixelsOf(const Region &region)
 {
     Pixels pixels;
     for (std::size_t i = 0; i < region.bandCount(); ++i) {
@@ -48,13 +48,13 @@ class EllipseTest : public ::testing::TestWithParam<Rect>
 TEST_P(EllipseTest, HoldsExactlyThePixelsOfTheInscribedEllipse)
 {
     const Rect c = GetParam();
-    const Region region = Region::Ellipse(c.l, c.t, c.r, c.b);
+    const Region region = Region::ellipse(c.l, c.t, c.r, c.b);
     Pixels expected;
     for (int y = c.t - 1; y <= c.b; ++y)
         for (int x = c.l - 1; x <= c.r; ++x)
-            if (InEllipse(x, y, c.l, c.t, c.r, c.b))
+            if (inEllipse(x, y, c.l, c.t, c.r, c.b))
                 expected.insert({x, y});
-    EXPECT_EQ(PixelsOf(region), expected);
+    EXPECT_EQ(pixelsOf(region), expected);
     EXPECT_EQ(region.pixelCount(), std::int64_t(expected.size()));
 }
 
@@ -74,7 +74,7 @@ TEST(RegionTest, SmallDiscIsTheKnownShape)
 {
     // dx, dy in {-3, -1, 1, 3}: the corners (dx^2 + dy^2 = 18 > 16) and the pixels next to
     // them along the edges (10 <= 16 stays) decide.
-    const Region disc = Region::Ellipse(0, 0, 4, 4);
+    const Region disc = Region::ellipse(0, 0, 4, 4);
     ASSERT_EQ(disc.bandCount(), 3u);
     EXPECT_EQ(disc.row(0).size(), 1u);
     EXPECT_EQ(disc.row(0)[0], (Region::Span{1, 3}));
@@ -88,7 +88,7 @@ TEST(RegionTest, EmptyRectanglesGiveEmptyRegions)
 {
     for (const Rect c : {Rect{0, 0, 0, 10}, Rect{0, 0, 10, 0}, Rect{5, 5, 4, 10}, Rect{5, 5, 10, 4},
                          Rect{INT_MAX, 0, INT_MIN, 10}}) {
-        EXPECT_TRUE(Region::Ellipse(c.l, c.t, c.r, c.b).isEmpty());
+        EXPECT_TRUE(Region::ellipse(c.l, c.t, c.r, c.b).isEmpty());
         EXPECT_TRUE(Region::Rect(c.l, c.t, c.r, c.b).isEmpty());
     }
     EXPECT_TRUE(Region().isEmpty());
@@ -98,24 +98,24 @@ TEST(RegionTest, EmptyRectanglesGiveEmptyRegions)
 
 TEST(RegionTest, HugeRectanglesDoNotOverflowAndStayBounded)
 {
-    const Region whole = Region::Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    const Region whole = Region::ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
     EXPECT_TRUE(whole.contains(0, 0));
     EXPECT_TRUE(whole.contains(Region::Limit - 1, -Region::Limit));
     EXPECT_FALSE(whole.contains(Region::Limit, 0));
     EXPECT_TRUE(Region::Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX).contains(-5, 7));
 
     // Far beyond every 16-bit coordinate: nothing of it is kept.
-    EXPECT_TRUE(Region::Ellipse(1 << 20, 0, (1 << 20) + 100, 100).isEmpty());
+    EXPECT_TRUE(Region::ellipse(1 << 20, 0, (1 << 20) + 100, 100).isEmpty());
 
     // Row edges of a large disc, from the rule itself.
     const int l = -30000, t = -30000, r = 30001, b = 30001;
-    const Region disc = Region::Ellipse(l, t, r, b);
+    const Region disc = Region::ellipse(l, t, r, b);
     for (int y : {t, t + 1, t + 37, -1, 0, 12345, b - 1}) {
         int first = l;
-        while (!InEllipse(first, y, l, t, r, b))
+        while (!inEllipse(first, y, l, t, r, b))
             ++first;
         int last = r - 1;
-        while (!InEllipse(last, y, l, t, r, b))
+        while (!inEllipse(last, y, l, t, r, b))
             --last;
         ASSERT_EQ(disc.row(y).size(), 1u) << y;
         EXPECT_EQ(disc.row(y)[0], (Region::Span{first, last + 1})) << y;
@@ -123,7 +123,7 @@ TEST(RegionTest, HugeRectanglesDoNotOverflowAndStayBounded)
 }
 
 // A random shape in a small window: rectangles and ellipses joined.
-Region RandomShape(std::mt19937 &random)
+Region randomShape(std::mt19937 &random)
 {
     std::uniform_int_distribution<int> coordinate(-6, 40);
     Region shape;
@@ -131,7 +131,7 @@ Region RandomShape(std::mt19937 &random)
     for (int i = 0; i < parts; ++i) {
         const int l = coordinate(random), t = coordinate(random);
         const int r = l + coordinate(random) / 2, b = t + coordinate(random) / 2;
-        shape = shape.united(random() % 2 ? Region::Ellipse(l, t, r, b) : Region::Rect(l, t, r, b));
+        shape = shape.united(random() % 2 ? Region::ellipse(l, t, r, b) : Region::Rect(l, t, r, b));
     }
     return shape;
 }
@@ -140,17 +140,17 @@ TEST(RegionTest, SetOperationsAgreeWithPixelSets)
 {
     std::mt19937 random(7);
     for (int round = 0; round < 400; ++round) {
-        const Region a = RandomShape(random), b = RandomShape(random);
-        const Pixels pa = PixelsOf(a), pb = PixelsOf(b);
+        const Region a = randomShape(random), b = randomShape(random);
+        const Pixels pa = pixelsOf(a), pb = pixelsOf(b);
         Pixels both, onlyA, either = pa;
         for (const auto &p : pa)
             (pb.count(p) ? both : onlyA).insert(p);
         either.insert(pb.begin(), pb.end());
 
         const Region i = a.intersected(b), d = a.subtracted(b), u = a.united(b);
-        ASSERT_EQ(PixelsOf(i), both);
-        ASSERT_EQ(PixelsOf(d), onlyA);
-        ASSERT_EQ(PixelsOf(u), either);
+        ASSERT_EQ(pixelsOf(i), both);
+        ASSERT_EQ(pixelsOf(d), onlyA);
+        ASSERT_EQ(pixelsOf(u), either);
         ASSERT_EQ(i.isEmpty(), both.empty());
         // One form for each set of pixels.
         ASSERT_EQ(u, b.united(a));
@@ -178,11 +178,11 @@ TEST(RegionTest, RectangleMinusDiscsKeepsFewBands)
 {
     // The background of a frame: its cost follows the discs, not the screen's height.
     const Region background = Region::Rect(0, 0, 3840, 2160)
-                                  .subtracted(Region::Ellipse(100, 100, 300, 300))
-                                  .subtracted(Region::Ellipse(1000, 1500, 1200, 1700));
+                                  .subtracted(Region::ellipse(100, 100, 300, 300))
+                                  .subtracted(Region::ellipse(1000, 1500, 1200, 1700));
     EXPECT_LE(background.bandCount(), 2u * 200 + 3);
     EXPECT_EQ(background.pixelCount(),
-              3840 * 2160 - 2 * Region::Ellipse(0, 0, 200, 200).pixelCount());
+              3840 * 2160 - 2 * Region::ellipse(0, 0, 200, 200).pixelCount());
 }
 
 } // namespace

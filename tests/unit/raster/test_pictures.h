@@ -12,7 +12,7 @@ using namespace caromba;
 constexpr QRgb Black = 0xFF000000u;
 
 // A bitmap whose pixels differ from black, from their neighbours and from other seeds'.
-inline Bitmap Pattern(int width, int height, int seed)
+inline Bitmap pattern(int width, int height, int seed)
 {
     Bitmap bitmap;
     bitmap.setSize(width, height);
@@ -22,7 +22,7 @@ inline Bitmap Pattern(int width, int height, int seed)
     return bitmap;
 }
 
-inline std::int64_t PixelsIn(const QRegion &region)
+inline std::int64_t pixelsIn(const QRegion &region)
 {
     std::int64_t count = 0;
     for (const QRect &r : region)

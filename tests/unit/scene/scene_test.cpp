@@ -35,23 +35,23 @@ protected:
         SaverSettings = SaverSettingsRecord();
         SaverSettings.BMP1 = SaverSettings.BMP2 = Fixtures + "rgb24.bmp";
         TestMode = true;
-        SetScreenSize(QSize(640, 480));
-        SetFixedSeed(1);
+        setScreenSize(QSize(640, 480));
+        setFixedSeed(1);
     }
     void TearDown() override
     {
-        SetScreenSize(std::nullopt);
-        SetFixedSeed(std::nullopt);
-        SetControlIniPath(std::nullopt);
+        setScreenSize(std::nullopt);
+        setFixedSeed(std::nullopt);
+        setControlIniPath(std::nullopt);
         TestMode = false;
     }
 
-    const QImage &Backdrop(int ball) { return window_.ImagePicture(ball).image(); }
+    const QImage &backdrop(int ball) { return window_.ImagePicture(ball).image(); }
 
     // The backdrop shows the tile repeated from the top-left corner, cut at the edges.
-    void ExpectTiled(int ball, const QImage &tile)
+    void expectTiled(int ball, const QImage &tile)
     {
-        const QImage &b = Backdrop(ball);
+        const QImage &b = backdrop(ball);
         ASSERT_EQ(b.size(), QSize(ScreenWidth, ScreenHeight));
         for (int y = 0; y < b.height(); ++y)
             for (int x = 0; x < b.width(); ++x)
@@ -62,7 +62,7 @@ protected:
     TScrn window_;
 };
 
-QImage WriteTile(const QString &path, int width, int height)
+QImage writeTile(const QString &path, int width, int height)
 {
     QImage tile(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
@@ -77,7 +77,7 @@ struct Draws {
     int diameter, x, y, vx, vy;
 };
 
-Draws DrawBall(int i, int half, int height)
+Draws drawBall(int i, int half, int height)
 {
     Draws d{};
     d.diameter = (Random(4) + 1) * 50;
@@ -92,7 +92,7 @@ Draws DrawBall(int i, int half, int height)
     return d;
 }
 
-void ExpectBall(int i, const Draws &d)
+void expectBall(int i, const Draws &d)
 {
     EXPECT_EQ(BallDiameter[i], d.diameter);
     const long double size = d.diameter / 50;
@@ -106,17 +106,17 @@ void ExpectBall(int i, const Draws &d)
 TEST_F(SceneTest, RandomStartsDrawInOrderAndBall1sSettingsLeaveBall2Alone)
 {
     for (const std::uint32_t seed : {1u, 77u, 4000000000u}) {
-        SetFixedSeed(seed);
+        setFixedSeed(seed);
         RandSeed = seed;
-        const Draws first = DrawBall(1, 320, 480), second = DrawBall(2, 320, 480);
+        const Draws first = drawBall(1, 320, 480), second = drawBall(2, 320, 480);
         SaverSettings.Rand1 = true;
         InitScene();
-        ExpectBall(1, first);
-        ExpectBall(2, second);
+        expectBall(1, first);
+        expectBall(2, second);
         SaverSettings.Rand1 = false;
         InitScene();
         EXPECT_EQ(BallDiameter[1], 100);
-        ExpectBall(2, second);
+        expectBall(2, second);
     }
 }
 
@@ -127,10 +127,10 @@ TEST_F(SceneTest, RandomStartsKeepTheirHalvesOnA640x480Screen)
     std::set<std::pair<int, int>> velocities;
     QTemporaryDir dir;
     const QString tile = dir.filePath("tile.bmp");
-    WriteTile(tile, 320, 240);
+    writeTile(tile, 320, 240);
     SaverSettings.BMP1 = SaverSettings.BMP2 = tile.toStdString();
     for (std::uint32_t n = 0; n < 1000; ++n) {
-        SetFixedSeed(n * 2654435761u); // spread out: neighbouring seeds give related runs
+        setFixedSeed(n * 2654435761u); // spread out: neighbouring seeds give related runs
         InitScene();
         for (int i = 1; i <= 2; ++i) {
             const int d = int(BallDiameter[i]);
@@ -217,10 +217,10 @@ TEST_F(SceneTest, TilesCoverTheScreenFromTheTopLeft)
     // 7 columns (the last 40 pixels wide) by 6 rows; once exactly; once, cut to 640 x 480.
     for (const QSize size : {QSize(100, 80), QSize(640, 480), QSize(800, 600), QSize(1, 1)}) {
         const QString path = dir.filePath(QStringLiteral("tile%1.bmp").arg(size.width()));
-        const QImage tile = WriteTile(path, size.width(), size.height());
+        const QImage tile = writeTile(path, size.width(), size.height());
         SaverSettings.BMP1 = path.toStdString();
         InitScene();
-        ExpectTiled(1, tile);
+        expectTiled(1, tile);
     }
 }
 
@@ -232,14 +232,14 @@ TEST_F(SceneTest, EveryKindOfBitmapIsTiledPixelExact)
         {"rgb565.bmp", "rgb5.ppm"},   {"rgb24.bmp", "rgb.ppm"},     {"rgb32.bmp", "rgb.ppm"},
         {"topdown24.bmp", "rgb.ppm"}, {"os2_24.bmp", "rgb.ppm"},    {"os2_4.bmp", "p16.ppm"},
         {"os2v2_24.bmp", "rgb.ppm"},  {"im_os2_24.bmp", "rgb.ppm"}, {"rgb.png", "rgb.ppm"}};
-    SetScreenSize(QSize(61, 23));
+    setScreenSize(QSize(61, 23));
     for (const auto &[file, reference] : kinds) {
         SCOPED_TRACE(file);
         SaverSettings.BMP1 = SaverSettings.BMP2 = Fixtures + file;
         InitScene();
         const QImage tile = QImage(QString::fromStdString(Fixtures + reference));
-        ExpectTiled(1, tile);
-        ExpectTiled(2, tile);
+        expectTiled(1, tile);
+        expectTiled(2, tile);
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(SceneTest, FilesThatCannotBeOpenedGetTheNoticePicture)
     InitScene();
     const QRgb text = QGuiApplication::palette().color(QPalette::WindowText).rgb();
     for (const auto &[ball, colour] : {std::pair{1, Teal}, std::pair{2, Aqua}}) {
-        const QImage &b = Backdrop(ball);
+        const QImage &b = backdrop(ball);
         ASSERT_EQ(b.size(), QSize(640, 480));
         std::set<QRgb> colours;
         for (int y = 0; y < 480; ++y)
@@ -320,7 +320,7 @@ TEST_F(SceneTest, SettingsComeFromTheProfileUnlessInATestRun)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Screen Saver.Velkins' Caromba]\nRand1=0\nSize1=3\nMass1=5\nPosX1=200\n");
     file.close();
-    SetControlIniPath(path.toStdString());
+    setControlIniPath(path.toStdString());
 
     TestMode = false;
     InitScene();
@@ -337,13 +337,13 @@ TEST_F(SceneTest, SettingsComeFromTheProfileUnlessInATestRun)
 TEST_F(SceneTest, SmallAndOddScreensSetUpWithoutFault)
 {
     for (const QSize size : {QSize(100, 80), QSize(1, 1), QSize(403, 201), QSize(16, 3000)}) {
-        SetScreenSize(size);
+        setScreenSize(size);
         for (const bool fallback : {false, true}) {
             SaverSettings.BMP1 = fallback ? "" : Fixtures + "rgb24.bmp";
             InitScene();
             EXPECT_EQ(ScreenWidth, size.width());
-            EXPECT_EQ(Backdrop(1).size(), size);
-            EXPECT_EQ(Backdrop(2).size(), size);
+            EXPECT_EQ(backdrop(1).size(), size);
+            EXPECT_EQ(backdrop(2).size(), size);
             for (int i = 1; i <= 2; ++i)
                 EXPECT_GE(BallY[i], 1);
         }
@@ -362,9 +362,9 @@ TEST(FieldSizeTest, RefusesFieldsWhoseBackdropsCouldNotBeHeld)
     for (const auto &[field, fits] : fields) {
         SCOPED_TRACE(testing::Message() << field.width() << "x" << field.height());
         if (fits) {
-            EXPECT_NO_THROW(CheckFieldSize(field));
+            EXPECT_NO_THROW(checkFieldSize(field));
         } else {
-            EXPECT_THROW(CheckFieldSize(field), std::runtime_error);
+            EXPECT_THROW(checkFieldSize(field), std::runtime_error);
         }
     }
 }

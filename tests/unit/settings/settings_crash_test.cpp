@@ -19,9 +19,9 @@
 using namespace caromba;
 
 namespace fs = std::filesystem;
-using profile_test::Fixture;
-using profile_test::ReadFile;
-using profile_test::WriteFile;
+using profile_test::fixture;
+using profile_test::readFile;
+using profile_test::writeFile;
 using settings_test::Keys;
 
 namespace
@@ -32,23 +32,23 @@ class SettingsCrashTest : public profile_test::TempDirTest
 protected:
     void TearDown() override
     {
-        SetControlIniPath(std::nullopt);
+        setControlIniPath(std::nullopt);
         SaverSettings = {};
         TempDirTest::TearDown();
     }
 
     // The text each key gets when this record is saved.
-    std::map<std::string, std::string> SavedTexts(const SaverSettingsRecord &record)
+    std::map<std::string, std::string> savedTexts(const SaverSettingsRecord &record)
     {
         const fs::path scratch = dir() / "scratch.ini";
-        SetControlIniPath(scratch.string());
+        setControlIniPath(scratch.string());
         SaverSettings = record;
         SaveSettings();
-        const std::string content = ReadFile(scratch);
+        const std::string content = readFile(scratch);
         fs::remove(scratch);
         std::map<std::string, std::string> texts;
         for (const std::string &key : Keys)
-            texts[key] = FindProfileValue(content, settings_test::Section, key).value_or("?");
+            texts[key] = findProfileValue(content, settings_test::Section, key).value_or("?");
         return texts;
     }
 };
@@ -80,16 +80,16 @@ TEST_F(SettingsCrashTest, KilledSavesNeverTearTheFile)
                                     9,
                                     false,
                                     3};
-    const auto olderTexts = SavedTexts(older);
-    const auto newerTexts = SavedTexts(newer);
+    const auto olderTexts = savedTexts(older);
+    const auto newerTexts = savedTexts(newer);
 
     const fs::path file = dir() / "CONTROL.INI";
-    const std::string original = Fixture("hand-edited.ini");
+    const std::string original = fixture("hand-edited.ini");
     const std::size_t sectionBegin = original.find(settings_test::Header);
     const std::string head = original.substr(0, sectionBegin);
     const std::string tail = original.substr(original.find("\r\n  [", sectionBegin));
-    WriteFile(file, original);
-    SetControlIniPath(file.string());
+    writeFile(file, original);
+    setControlIniPath(file.string());
     SaverSettings = older;
     const auto start = std::chrono::steady_clock::now();
     SaveSettings();
@@ -114,12 +114,12 @@ TEST_F(SettingsCrashTest, KilledSavesNeverTearTheFile)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
 
-        const std::string content = ReadFile(file);
+        const std::string content = readFile(file);
         ASSERT_EQ(content.substr(0, head.size()), head) << "round " << round;
         ASSERT_GE(content.size(), tail.size());
         ASSERT_EQ(content.substr(content.size() - tail.size()), tail) << "round " << round;
         for (const std::string &key : Keys) {
-            const auto value = FindProfileValue(content, settings_test::Section, key);
+            const auto value = findProfileValue(content, settings_test::Section, key);
             ASSERT_TRUE(value == olderTexts.at(key) || value == newerTexts.at(key))
                 << "round " << round << ": " << key << "=" << value.value_or("(absent)");
         }
@@ -127,7 +127,7 @@ TEST_F(SettingsCrashTest, KilledSavesNeverTearTheFile)
 
     // The next save clears what a killed writer left behind.
     SaveSettings();
-    EXPECT_EQ(profile_test::Leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{});
+    EXPECT_EQ(profile_test::leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{});
 }
 
 } // namespace

@@ -23,9 +23,9 @@
 using namespace caromba;
 
 namespace fs = std::filesystem;
-using profile_test::Fixture;
-using profile_test::ReadFile;
-using profile_test::WriteFile;
+using profile_test::fixture;
+using profile_test::readFile;
+using profile_test::writeFile;
 
 namespace
 {
@@ -39,12 +39,12 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        SetControlIniPath(file().string());
+        setControlIniPath(file().string());
         SaverSettings = {};
     }
     void TearDown() override
     {
-        SetControlIniPath(std::nullopt);
+        setControlIniPath(std::nullopt);
         SaverSettings = {};
         TempDirTest::TearDown();
     }
@@ -52,9 +52,9 @@ protected:
     fs::path file() const { return dir() / "CONTROL.INI"; }
 
     // Loads the settings from a file with our section holding just this line.
-    void LoadLine(const std::string &line)
+    void loadLine(const std::string &line)
     {
-        WriteFile(file(), "[other]\r\nSize1=9\r\n" + Section + "\r\n" + line + "\r\n");
+        writeFile(file(), "[other]\r\nSize1=9\r\n" + Section + "\r\n" + line + "\r\n");
         LoadSettings();
     }
 };
@@ -89,11 +89,11 @@ TEST_F(SettingsTest, IntegerTexts)
     constexpr std::int16_t Before = 77;
     for (const IntegerCase &c : cases) {
         SaverSettings.Mass2 = Before;
-        LoadLine("Mass2=" + c.text);
+        loadLine("Mass2=" + c.text);
         EXPECT_EQ(SaverSettings.Mass2, c.expected.value_or(Before)) << "file: " << c.text;
 
         SaverSettings.Mass2 = Before;
-        EXPECT_TRUE(SetSettingFromText("Mass2", c.text));
+        EXPECT_TRUE(setSettingFromText("Mass2", c.text));
         EXPECT_EQ(SaverSettings.Mass2, c.expected.value_or(Before)) << "text: " << c.text;
     }
 }
@@ -111,11 +111,11 @@ TEST_F(SettingsTest, BooleanTexts)
     for (const auto &c : cases) {
         for (const bool before : {false, true}) {
             SaverSettings.Rand2 = before;
-            LoadLine("Rand2=" + c.text);
+            loadLine("Rand2=" + c.text);
             EXPECT_EQ(SaverSettings.Rand2, c.expected.value_or(before)) << c.text;
 
             SaverSettings.ShowProgress = before;
-            EXPECT_TRUE(SetSettingFromText("showprogress", c.text));
+            EXPECT_TRUE(setSettingFromText("showprogress", c.text));
             EXPECT_EQ(SaverSettings.ShowProgress, c.expected.value_or(before)) << c.text;
         }
     }
@@ -134,14 +134,14 @@ TEST_F(SettingsTest, EmptyPathEmptiesAbsentPathKeeps)
     };
     for (const auto &c : cases) {
         SaverSettings.BMP1 = "old.bmp";
-        LoadLine(c.line);
+        loadLine(c.line);
         EXPECT_EQ(SaverSettings.BMP1, c.expected) << c.line;
     }
 }
 
 TEST_F(SettingsTest, WithoutTheSectionNothingChanges)
 {
-    WriteFile(file(), Fixture("windows-user.ini"));
+    writeFile(file(), fixture("windows-user.ini"));
     SaverSettings = {"a.bmp", "b.bmp", 3,  4,  5,     6,     7, 8, 3,    9,
                      10,      11,      12, 13, false, false, 5, 6, true, 2};
     const SaverSettingsRecord before = SaverSettings;
@@ -156,7 +156,7 @@ TEST_F(SettingsTest, WithoutTheSectionNothingChanges)
 TEST_F(SettingsTest, FreshSaveWritesTheTwentyKeysInOrder)
 {
     SaveSettings();
-    EXPECT_EQ(ReadFile(file()), Section + "\nBMP1=\nBMP2=\nSize1=2\nMass1=8\nPosX1=51\nPosY1=51\n"
+    EXPECT_EQ(readFile(file()), Section + "\nBMP1=\nBMP2=\nSize1=2\nMass1=8\nPosX1=51\nPosY1=51\n"
                                           "VelX1=0\nVelY1=0\nSize2=1\nMass2=1\nPosX2=500\n"
                                           "PosY2=325\nVelX2=-5\nVelY2=-4\nRand1=1\nRand2=1\n"
                                           "Gravity=0\nFriction=0\nShowProgress=0\nMode=0\n");
@@ -224,15 +224,15 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryField)
 TEST_F(SettingsTest, SaveKeepsEveryByteOutsideOurSection)
 {
     for (const std::string name : {"windows-user.ini", "hand-edited.ini"}) {
-        const std::string original = Fixture(name);
-        WriteFile(file(), original);
+        const std::string original = fixture(name);
+        writeFile(file(), original);
         SaverSettings = {};
         LoadSettings();
         SaverSettings.Mass1 = 1234;
         const SaverSettingsRecord saved = SaverSettings;
         SaveSettings();
 
-        const std::string after = ReadFile(file());
+        const std::string after = readFile(file());
         const std::size_t begin = original.find(Section);
         if (begin == std::string::npos) {
             // A new section: the old text stays whole, ended and followed by a blank line.
@@ -254,7 +254,7 @@ TEST_F(SettingsTest, SaveKeepsEveryByteOutsideOurSection)
 
 TEST_F(SettingsTest, HandEditedFileLoadsAsTheOldFunctionsReadIt)
 {
-    WriteFile(file(), Fixture("hand-edited.ini"));
+    writeFile(file(), fixture("hand-edited.ini"));
     LoadSettings();
     SaverSettingsRecord expected;
     expected.BMP1 = "C:\\WINDOWS\\CARS.BMP";
@@ -263,7 +263,7 @@ TEST_F(SettingsTest, HandEditedFileLoadsAsTheOldFunctionsReadIt)
     EXPECT_EQ(SaverSettings, expected);
 
     SaveSettings();
-    const std::string after = ReadFile(file());
+    const std::string after = readFile(file());
     // Known keys keep their place; the new ones follow the section's last key.
     EXPECT_NE(after.find(Section + "\r\n; set up by hand, after the dialog\r\n"
                                    "BMP1=C:\\WINDOWS\\CARS.BMP\r\nSize1=3\r\nMode=2\r\nMode=1\r\n"
@@ -303,7 +303,7 @@ TEST_F(SettingsTest, ASaveIsOneWriteOfTheTwentyKeysInOrder)
 {
     ProfileFile real(file());
     RecordingProfile recording(real, false);
-    SaveSettingsTo(recording, "CONTROL.INI");
+    saveSettingsTo(recording, "CONTROL.INI");
     EXPECT_EQ(recording.calls, std::vector<std::vector<std::string>>{Keys});
 }
 
@@ -366,24 +366,24 @@ TEST_F(SettingsTest, RefusedWriteLeavesTheFileUnchanged)
          [&] {
              ProfileFile real(file());
              RecordingProfile refusing(real, true);
-             saveExpectingTheError([&] { SaveSettingsTo(refusing, "CONTROL.INI"); },
+             saveExpectingTheError([&] { saveSettingsTo(refusing, "CONTROL.INI"); },
                                    "Unable to write to CONTROL.INI");
              EXPECT_EQ(refusing.calls.size(), 1u);
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(file(), Fixture("hand-edited.ini"));
+        writeFile(file(), fixture("hand-edited.ini"));
         SaverSettings = older;
         SaveSettings();
-        const std::string before = ReadFile(file());
+        const std::string before = readFile(file());
 
         SaverSettings = newer;
         SaverSettings.BMP1 = c.BMP1;
         SaverSettings.BMP2 = c.BMP2;
         c.save();
-        EXPECT_EQ(ReadFile(file()), before);
-        EXPECT_EQ(profile_test::Leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{});
+        EXPECT_EQ(readFile(file()), before);
+        EXPECT_EQ(profile_test::leftovers(dir(), {"CONTROL.INI"}), std::vector<std::string>{});
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(SettingsTest, UnwritableFileGivesTheErrorWithTheFileName)
          "Unable to write to " + (dir() / "render.ini").string()},
     };
     for (const auto &c : cases) {
-        SetControlIniPath(c.override);
+        setControlIniPath(c.override);
         fs::create_directories(c.blocked);
         try {
             SaveSettings();
@@ -415,16 +415,16 @@ TEST_F(SettingsTest, UnwritableFileGivesTheErrorWithTheFileName)
 
 TEST_F(SettingsTest, SettingFromTextMatchesKeysWithoutCase)
 {
-    EXPECT_TRUE(SetSettingFromText("bmp2", "  /pics/b.bmp "));
+    EXPECT_TRUE(setSettingFromText("bmp2", "  /pics/b.bmp "));
     EXPECT_EQ(SaverSettings.BMP2, "/pics/b.bmp");
-    EXPECT_TRUE(SetSettingFromText("VELX1", "-3"));
+    EXPECT_TRUE(setSettingFromText("VELX1", "-3"));
     EXPECT_EQ(SaverSettings.VelX1, -3);
-    EXPECT_TRUE(SetSettingFromText(" mode ", "3"));
+    EXPECT_TRUE(setSettingFromText(" mode ", "3"));
     EXPECT_EQ(SaverSettings.Mode, 3);
 
     const SaverSettingsRecord before = SaverSettings;
     for (const std::string unknown : {"", "Size", "Size3", "BMP1=x", "PWProtected"})
-        EXPECT_FALSE(SetSettingFromText(unknown, "1")) << unknown;
+        EXPECT_FALSE(setSettingFromText(unknown, "1")) << unknown;
     EXPECT_EQ(SaverSettings, before);
 }
 
@@ -432,7 +432,7 @@ TEST_F(SettingsTest, ARelativeProfilePathIsNotTheUsersFile)
 {
     const fs::path cwd = fs::current_path();
     fs::current_path(dir());
-    SetControlIniPath("render.ini");
+    setControlIniPath("render.ini");
     SaveSettings();
     fs::current_path(cwd);
     EXPECT_TRUE(fs::exists(dir() / "render.ini"));

@@ -19,12 +19,12 @@ TEST(EndBySignalTest, EndsByTheSignalWhateverItsHandlerWas)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            StopRequests::InstallSignalHandlers();
+            StopRequests::installSignalHandlers();
             sigset_t blocked;
             sigemptyset(&blocked);
             sigaddset(&blocked, signal);
             sigprocmask(SIG_BLOCK, &blocked, nullptr);
-            EndBySignal(signal);
+            endBySignal(signal);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -47,7 +47,7 @@ const StopCase Cases[] = {
     {"AWindowLossInsideAScopeEndsAtOnce",
      [] {
          const StopAtOnce scope;
-         StopRequests::Post(StopByWindowLoss);
+         StopRequests::post(StopByWindowLoss);
          _exit(4);
      },
      0},
@@ -55,7 +55,7 @@ const StopCase Cases[] = {
      [] {
          raise(SIGHUP);
          raise(SIGTERM);
-         _exit(StopRequests::LastSignal() == SIGTERM ? 3 : 4);
+         _exit(StopRequests::lastSignal() == SIGTERM ? 3 : 4);
      },
      3},
     {"AfterAScopeASignalWaitsForTheLoop",
@@ -77,7 +77,7 @@ TEST_P(StopRequestTest, EndsTheProcessOnlyWhereItMay)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        StopRequests::InstallSignalHandlers();
+        StopRequests::installSignalHandlers();
         GetParam().body();
         _exit(3);
     }

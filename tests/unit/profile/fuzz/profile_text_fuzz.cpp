@@ -14,7 +14,7 @@ using namespace caromba;
 namespace
 {
 
-void Check(bool condition)
+void check(bool condition)
 {
     if (!condition)
         std::abort();
@@ -23,7 +23,7 @@ void Check(bool condition)
 // What a read of a written value gives: the value itself, or a prefix of it of at most
 // ProfileValueMax bytes that ends at most three bytes early (a UTF-8 sequence that would be
 // split goes whole).
-bool ReadsBackAs(const std::optional<std::string> &read, const std::string &value)
+bool readsBackAs(const std::optional<std::string> &read, const std::string &value)
 {
     if (!read)
         return false;
@@ -45,19 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string otherKey = input.ConsumeRandomLengthString(64);
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    const std::optional<std::string> before = FindProfileValue(text, otherSection, otherKey);
+    const std::optional<std::string> before = findProfileValue(text, otherSection, otherKey);
     if (before)
-        Check(before->size() <= ProfileValueMax && before->find('\0') == std::string::npos);
+        check(before->size() <= ProfileValueMax && before->find('\0') == std::string::npos);
 
-    const std::optional<std::string> written = WithProfileValue(text, section, key, value);
+    const std::optional<std::string> written = withProfileValue(text, section, key, value);
     if (!written) {
-        Check(value.find_first_of(std::string("\n\r\0", 3)) != std::string::npos ||
+        check(value.find_first_of(std::string("\n\r\0", 3)) != std::string::npos ||
               section.find_first_of(std::string("\n\r\0", 3)) != std::string::npos ||
-              !WithProfileValue("", "S", key, "v"));
+              !withProfileValue("", "S", key, "v"));
         return 0;
     }
-    Check(ReadsBackAs(FindProfileValue(*written, section, key), value));
-    if (!SameProfileName(section, otherSection) || !SameProfileName(key, otherKey))
-        Check(FindProfileValue(*written, otherSection, otherKey) == before);
+    check(readsBackAs(findProfileValue(*written, section, key), value));
+    if (!sameProfileName(section, otherSection) || !sameProfileName(key, otherKey))
+        check(findProfileValue(*written, otherSection, otherKey) == before);
     return 0;
 }
