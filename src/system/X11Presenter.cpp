@@ -61,7 +61,7 @@ std::unique_ptr<X11Presenter> X11Presenter::create(std::uint32_t parent, QSize s
 
 X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
                            std::uint8_t depth)
-    : connection_(connection), size_(size), depth_(depth)
+    : connection_(connection), puts_(connection), size_(size), depth_(depth)
 {
     xcb_connection_t *c = connection_;
     window_ = xcb_generate_id(c);
@@ -73,10 +73,14 @@ X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, Q
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
     const std::uint32_t below[] = {XCB_STACK_MODE_BELOW};
     xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_STACK_MODE, below);
-    gc_ = xcb_generate_id(c);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    xcb_map_window(c, window_);
+    connectOwn();
+
+    gc_ = xcb_generate_id(puts_);
     const std::uint32_t noExposures[] = {0};
-    xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
-    maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4;
+    xcb_create_gc(puts_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+    maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(puts_)) * 4;
 
     attachSharedMemory();
     if (!segment_) {
@@ -84,14 +88,40 @@ X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, Q
         pixels_ = heap_.data();
         rows_.resize(std::min(heap_.size(), maxRequestBytes_));
     }
-    QCoreApplication::instance()->installNativeEventFilter(this);
-    xcb_map_window(c, window_);
-    xcb_flush(c);
+    xcb_flush(puts_);
+}
+
+void X11Presenter::Disconnect::operator()(xcb_connection_t *c) const
+{
+    xcb_disconnect(c);
+}
+
+void X11Presenter::connectOwn()
+{
+    // The window must exist on the server before a request of another connection names it.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    own_.reset(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(own_.get())) {
+        own_.reset();
+        return;
+    }
+    // Only the server of Qt's connection knows our window by its id, at our size.
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(own_.get(), xcb_get_geometry(own_.get(), window_), &error);
+    const bool same =
+        geometry && geometry->width == size_.width() && geometry->height == size_.height();
+    std::free(geometry);
+    std::free(error);
+    if (same)
+        puts_ = own_.get();
+    else
+        own_.reset();
 }
 
 void X11Presenter::attachSharedMemory()
 {
-    const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    const xcb_query_extension_reply_t *shm = xcb_get_extension_data(puts_, &xcb_shm_id);
     if (!shm || !shm->present)
         return;
     const std::size_t bytes = std::size_t(bytesPerLine()) * std::size_t(size_.height());
@@ -104,9 +134,9 @@ void X11Presenter::attachSharedMemory()
         shmctl(id, IPC_RMID, nullptr);
         return;
     }
-    const std::uint32_t segment = xcb_generate_id(connection_);
+    const std::uint32_t segment = xcb_generate_id(puts_);
     xcb_generic_error_t *error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, id, 1));
+        xcb_request_check(puts_, xcb_shm_attach_checked(puts_, segment, id, 1));
     // Once both sides have it attached, it goes away with the last of them.
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
@@ -123,12 +153,13 @@ void X11Presenter::attachSharedMemory()
 X11Presenter::~X11Presenter()
 {
     if (reading_)
-        xcb_discard_reply(connection_, *reading_);
+        xcb_discard_reply(puts_, *reading_);
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    xcb_destroy_window(connection_, window_);
-    xcb_free_gc(connection_, gc_);
+    xcb_free_gc(puts_, gc_);
     if (segment_)
-        xcb_shm_detach(connection_, segment_);
+        xcb_shm_detach(puts_, segment_);
+    xcb_flush(puts_);
+    xcb_destroy_window(connection_, window_);
     xcb_flush(connection_);
     if (shared_)
         shmdt(shared_);
@@ -139,7 +170,7 @@ void X11Presenter::put(const QRect &rect)
     const auto x = std::int16_t(rect.x()), y = std::int16_t(rect.y());
     const auto w = std::uint16_t(rect.width());
     if (segment_) {
-        xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(size_.width()),
+        xcb_shm_put_image(puts_, window_, gc_, std::uint16_t(size_.width()),
                           std::uint16_t(size_.height()), std::uint16_t(x), std::uint16_t(y), w,
                           std::uint16_t(rect.height()), x, y, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                           segment_, 0);
@@ -155,8 +186,8 @@ void X11Presenter::put(const QRect &rect)
                         pixels_ + std::size_t(top + row) * std::size_t(bytesPerLine()) +
                             std::size_t(x) * 4,
                         rowBytes);
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, w, std::uint16_t(count),
-                      x, std::int16_t(top), 0, depth_, std::uint32_t(std::size_t(count) * rowBytes),
+        xcb_put_image(puts_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, w, std::uint16_t(count), x,
+                      std::int16_t(top), 0, depth_, std::uint32_t(std::size_t(count) * rowBytes),
                       rows_.data());
     }
 }
@@ -178,19 +209,23 @@ void X11Presenter::present(std::span<const QRect> rects)
         // The server answers requests in order, and a put has read its pixels when it is
         // done: the answer to a cheap request after it tells that the pixels are free.
         if (reading_)
-            xcb_discard_reply(connection_, *reading_);
-        reading_ = xcb_get_input_focus(connection_).sequence;
+            xcb_discard_reply(puts_, *reading_);
+        reading_ = xcb_get_input_focus(puts_).sequence;
     }
-    xcb_flush(connection_);
+    xcb_flush(puts_);
 }
 
 void X11Presenter::finishReading()
 {
     if (!reading_)
         return;
-    std::free(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{*reading_}, nullptr));
+    std::free(xcb_get_input_focus_reply(puts_, xcb_get_input_focus_cookie_t{*reading_}, nullptr));
     reading_.reset();
+    // Nobody else reads our own connection: the errors of puts to a window gone with its
+    // host would pile up.
+    if (own_)
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(puts_))
+            std::free(event);
 }
 
 bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

@@ -22,6 +22,11 @@ namespace caromba
 //
 // The pixels are shown in a child window of ours that covers the parent and lies below
 // the parent's other children, so that native child widgets stay on top.
+//
+// The puts and the request that tells they are read go on a connection of our own to the
+// same server: on Qt's connection each reply would wake Qt's reader thread every frame.
+// The server keeps the order of requests per connection only, which is why every put,
+// also of exposed parts, goes on that one connection.
 class X11Presenter : public QAbstractNativeEventFilter
 {
 public:
@@ -49,10 +54,17 @@ public:
 private:
     X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
                  std::uint8_t depth);
+    void connectOwn();
     void attachSharedMemory();
     void put(const QRect &rect);
 
-    xcb_connection_t *connection_;
+    struct Disconnect {
+        void operator()(xcb_connection_t *c) const;
+    };
+
+    xcb_connection_t *connection_; // Qt's: the window and its events
+    std::unique_ptr<xcb_connection_t, Disconnect> own_;
+    xcb_connection_t *puts_; // the puts' and their replies': our own, else Qt's
     QSize size_;
     std::uint8_t depth_;
     std::uint32_t window_ = 0;
