@@ -27,8 +27,12 @@ void Application::SetOnIdle(IdleHandler handler)
 {
     onIdle_ = std::move(handler);
     nextFrame_ = 0;
-    if (!onIdle_)
+    if (!onIdle_) {
         clock_.cancel();
+        return;
+    }
+    // The screen is asked once a hook, not each time the loop is about to wait.
+    period_ = static_cast<std::int64_t>(framePeriodMs() * 1e6);
 }
 
 double Application::framePeriodMs()
@@ -52,10 +56,9 @@ void Application::aboutToBlock()
             clock_.wakeAt(nextFrame_);
             return;
         }
-        const auto period = static_cast<std::int64_t>(framePeriodMs() * 1e6);
-        nextFrame_ += period;
+        nextFrame_ += period_;
         if (nextFrame_ <= now)
-            nextFrame_ += ((now - nextFrame_) / period + 1) * period;
+            nextFrame_ += ((now - nextFrame_) / period_ + 1) * period_;
     }
     bool done = true;
     IdleHandler handler = onIdle_; // the hook may clear itself

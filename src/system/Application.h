@@ -55,6 +55,7 @@ private:
     ErrorReporter reporter_;
     bool paced_ = true;
     std::int64_t nextFrame_ = 0; // none before the hook's first run
+    std::int64_t period_ = 1;    // of the display, in ns, as the hook was set
     FrameClock clock_;
 };
 

@@ -25,24 +25,36 @@ FrameProbe::FrameProbe()
 
 FrameProbe::~FrameProbe()
 {
+    flushLog();
     if (log_ >= 0)
         close(log_);
+}
+
+void FrameProbe::flushLog()
+{
+    if (log_ < 0 || pendingBytes_ == 0)
+        return;
+    if (write(log_, pending_.data(), pendingBytes_) != static_cast<ssize_t>(pendingBytes_)) {
+        close(log_);
+        log_ = -1;
+    }
+    pendingBytes_ = 0;
 }
 
 bool FrameProbe::frameShown(const QImage &surface)
 {
     ++frames_;
     if (log_ >= 0) {
-        char line[32];
-        const int length =
-            std::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(FrameClock::now()));
-        if (write(log_, line, std::size_t(length)) != length) {
-            close(log_);
-            log_ = -1;
-        }
+        constexpr std::size_t lineBytes = 32;
+        if (pending_.size() - pendingBytes_ < lineBytes)
+            flushLog();
+        pendingBytes_ +=
+            std::size_t(std::snprintf(pending_.data() + pendingBytes_, lineBytes, "%lld\n",
+                                      static_cast<long long>(FrameClock::now())));
     }
     if (stopAfter_ == 0 || frames_ < stopAfter_)
         return false;
+    flushLog();
     if (!dump_.isEmpty()) {
         // Whoever waits for the file sees it only whole.
         QSaveFile file(dump_);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <cstddef>
 
 class QImage;
 
@@ -23,10 +25,16 @@ public:
     bool frameShown(const QImage &surface);
 
 private:
+    void flushLog();
+
     long long stopAfter_ = 0; // 0: never
     long long frames_ = 0;
     QString dump_;
     int log_ = -1;
+    // The log's lines go out a few seconds' worth at a time, not a write each frame, so
+    // that the measured run does no more system calls than it would unmeasured.
+    std::array<char, 4096> pending_{};
+    std::size_t pendingBytes_ = 0;
 };
 
 } // namespace caromba
