@@ -45,7 +45,12 @@ TEST_P(ValueLabelTest, ShowsWhatAPlainLabelShows)
     plain.setGeometry(40, 4, 100, 15);
     value.setGeometry(160, 4, 100, 15);
     const QImage shot = panel.grab().toImage();
-    EXPECT_EQ(shot.copy(plain.geometry()), shot.copy(value.geometry()));
+    const qreal ratio = shot.devicePixelRatio();
+    const auto pixels = [&](const QRect &logical) {
+        return shot.copy(
+            QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect());
+    };
+    EXPECT_EQ(pixels(plain.geometry()), pixels(value.geometry()));
     EXPECT_EQ(
         value.textWidth(),
         int(std::ceil(QFontMetricsF(panel.font()).horizontalAdvance(QString::fromLatin1(c.text)))));
