@@ -127,7 +127,9 @@ void stepFrameBench(benchmark::State &state)
 }
 
 // A Normal frame of a shown window with its events processed, the progress panels shown
-// or not: what the progress display adds to a frame, labels painted included.
+// or not: what the progress display adds to a frame, labels painted included. With the
+// panels shown, the same frames are then run with them hidden; ratio is the one over the
+// other.
 void progressBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
@@ -135,14 +137,32 @@ void progressBench(benchmark::State &state)
     setUpScene(window, size, 0);
     window.resize(size);
     window.show();
-    for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
-        panel->setVisible(state.range(2) != 0);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
+    const auto showPanels = [&window](bool shown) {
+        for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
+            panel->setVisible(shown);
+        QCoreApplication::processEvents();
+    };
+    const auto frame = [&window] {
         StepFrame();
         benchmark::DoNotOptimize(window.Surface().takeChangedRects());
         QCoreApplication::processEvents();
-    }
+    };
+    showPanels(state.range(2) != 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        frame();
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    if (state.range(2) == 0)
+        return;
+
+    setUpScene(window, size, 0);
+    showPanels(false);
+    const auto bare = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+        frame();
+    const std::chrono::duration<double, std::nano> hidden = std::chrono::steady_clock::now() - bare;
+    state.counters["hidden_ns"] = hidden.count() / double(state.iterations());
+    state.counters["ratio"] = spent.count() / hidden.count();
 }
 
 void initSceneBench(benchmark::State &state)
@@ -169,10 +189,8 @@ BENCHMARK(stepFrameBench)
     ->Apply([](auto *b) { sizes(b, true); }) -> ArgNames({"width", "height", "mode"})
         -> Unit(benchmark::kMicrosecond);
 BENCHMARK(progressBench)
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
-    ->ArgNames({"width", "height", "progress"})
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply([](auto *b) { sizes(b, false); }) -> ArgNames({"width", "height", "progress"})
+        -> Unit(benchmark::kMicrosecond);
 BENCHMARK(initSceneBench)
     ->Apply([](auto *b) { sizes(b, false); }) -> ArgNames({"width", "height", "tiled"})
         -> Unit(benchmark::kMillisecond);

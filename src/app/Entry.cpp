@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -128,11 +127,11 @@ int carombMain(int argc, char **argv)
     if (x11)
         watch.emplace(std::move(x11));
     if (host) {
+        // A host that stops its saver by a signal sees that signal, as from its own
+        // savers: after a clean shutdown, or at once when the stop cuts the set-up short.
+        StopRequests::endAtOnceBySignal(true);
         const int code = runHosted(*host);
-        // The saver has shut down cleanly; a host that stopped it by a signal sees that
-        // signal, as from its own savers.
-        if (const int signal = StopRequests::lastSignal();
-            signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+        if (const int signal = StopRequests::signalToEndBy())
             endBySignal(signal);
         return code;
     }

@@ -1,9 +1,9 @@
 #include "saver/ProgressPanel.h"
 
+#include "saver/ValueLabel.h"
+
 #include <QFrame>
-#include <QLabel>
 #include <algorithm>
-#include <cmath>
 
 namespace caromba
 {
@@ -12,20 +12,15 @@ namespace
 {
 // What a grown column keeps clear of the text before it, so that the two do not read as one.
 constexpr int gap = 3;
-
-int textWidth(const QLabel &label)
-{
-    return static_cast<int>(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(label.text())));
-}
 } // namespace
 
 ProgressPanel::ProgressPanel(QFrame &panel, const std::vector<QLabel *> &headers,
-                             std::vector<std::vector<QLabel *>> columns)
+                             std::vector<std::vector<ValueLabel *>> columns)
     : panel_(&panel), headerRight_(0), designWidth_(panel.width())
 {
     for (const QLabel *header : headers)
         headerRight_ = std::max(headerRight_, header->x() + header->width());
-    for (std::vector<QLabel *> &labels : columns) {
+    for (std::vector<ValueLabel *> &labels : columns) {
         const QRect design = labels.front()->geometry();
         columns_.push_back({std::move(labels), design.x(), design.width()});
     }
@@ -37,10 +32,10 @@ bool ProgressPanel::fit()
     int shift = 0;                     // how far the panel has grown so far
     for (const Column &column : columns_) {
         int width = column.width;
-        for (const QLabel *label : column.labels)
-            width = std::max(width, textWidth(*label));
+        for (const ValueLabel *label : column.labels)
+            width = std::max(width, label->textWidth());
         const int right = std::max(column.left + column.width + shift, freeFrom + width);
-        for (QLabel *label : column.labels) {
+        for (ValueLabel *label : column.labels) {
             const QRect place(right - width, label->y(), width, label->height());
             if (label->geometry() != place)
                 label->setGeometry(place);

@@ -8,6 +8,8 @@ class QLabel;
 namespace caromba
 {
 
+class ValueLabel;
+
 // A progress panel whose values are never cut. Its value labels stand in columns at their
 // design places, right-aligned, after a column of headers. A value wider than its column
 // widens the column to the left, into the free space after the headers or after the column
@@ -20,14 +22,14 @@ public:
     // The panel, its headers and its value labels column by column, left to right, all at
     // their design places.
     ProgressPanel(QFrame &panel, const std::vector<QLabel *> &headers,
-                  std::vector<std::vector<QLabel *>> columns);
+                  std::vector<std::vector<ValueLabel *>> columns);
 
     // Lays the columns out for the texts they show; true when the panel's width changed.
     bool fit();
 
 private:
     struct Column {
-        std::vector<QLabel *> labels;
+        std::vector<ValueLabel *> labels;
         int left;
         int width;
     };

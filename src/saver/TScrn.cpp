@@ -45,12 +45,12 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
     }
     panels_.emplace_back(
         *ui_->Panel1, std::vector<QLabel *>{ui_->Label2, ui_->Label1},
-        std::vector<std::vector<QLabel *>>{{ui_->xPos1, ui_->xVel1}, {ui_->yPos1, ui_->yVel1}});
+        std::vector<std::vector<ValueLabel *>>{{ui_->xPos1, ui_->xVel1}, {ui_->yPos1, ui_->yVel1}});
     panels_.emplace_back(
         *ui_->Panel2, std::vector<QLabel *>{ui_->Label5, ui_->Label6},
-        std::vector<std::vector<QLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
+        std::vector<std::vector<ValueLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
     panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
-                         std::vector<std::vector<QLabel *>>{{ui_->Energy}});
+                         std::vector<std::vector<ValueLabel *>>{{ui_->Energy}});
     // Our window destroyed by another client ends the run as a stop does.
     if (WindowWatch *watch = WindowWatch::instance())
         watch->watch(*this, [this] { StopSaver(); });

@@ -10,6 +10,11 @@ namespace caromba
 void endBySignal(int signal)
 {
     std::fflush(nullptr);
+    raiseWithDefaultAction(signal);
+}
+
+void raiseWithDefaultAction(int signal) noexcept
+{
     struct sigaction action {
     };
     action.sa_handler = SIG_DFL;

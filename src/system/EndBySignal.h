@@ -7,4 +7,7 @@ namespace caromba
 // signal stopped does: whoever waits for it then sees the signal, not an exit code.
 [[noreturn]] void endBySignal(int signal);
 
+// The same without flushing the C library's streams: safe in a signal handler.
+[[noreturn]] void raiseWithDefaultAction(int signal) noexcept;
+
 } // namespace caromba

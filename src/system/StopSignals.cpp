@@ -1,5 +1,6 @@
 #include "system/StopSignals.h"
 
+#include "system/EndBySignal.h"
 #include "system/WindowWatch.h"
 
 #include <QSocketNotifier>
@@ -29,6 +30,16 @@ bool requestWaiting()
 }
 
 std::atomic<int> lastStopSignal{0};
+std::atomic<bool> atOnceBySignal{false};
+
+// Safe in a signal handler.
+[[noreturn]] void endAtOnce() noexcept
+{
+    if (atOnceBySignal.load())
+        if (const int signal = StopRequests::signalToEndBy())
+            raiseWithDefaultAction(signal);
+    _exit(0);
+}
 
 extern "C" void onStopSignal(int signal)
 {
@@ -63,12 +74,23 @@ void post(StopCause cause) noexcept
     [[maybe_unused]] const ssize_t written = write(requestPipe[1], &code, 1);
     errno = saved;
     if (atOnceDepth.load() > 0)
-        _exit(0);
+        endAtOnce();
 }
 
 int lastSignal() noexcept
 {
     return lastStopSignal;
+}
+
+int signalToEndBy() noexcept
+{
+    const int signal = lastStopSignal;
+    return signal == SIGTERM || signal == SIGINT || signal == SIGHUP ? signal : 0;
+}
+
+void endAtOnceBySignal(bool bySignal) noexcept
+{
+    atOnceBySignal = bySignal;
 }
 
 } // namespace StopRequests
@@ -100,7 +122,7 @@ StopAtOnce::StopAtOnce()
     // the process itself.
     atOnceDepth.fetch_add(1);
     if (requestTaken || requestWaiting())
-        _exit(0);
+        endAtOnce();
 }
 
 StopAtOnce::~StopAtOnce()

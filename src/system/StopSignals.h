@@ -28,6 +28,14 @@ void post(StopCause cause) noexcept;
 // The stop signal that came last, or 0 when none came.
 int lastSignal() noexcept;
 
+// The signal that a run which ends by its stop signal ends by: the last one when it was
+// SIGTERM, SIGINT or SIGHUP, else 0 (SIGUSR1 is the old platform's stop message).
+int signalToEndBy() noexcept;
+
+// For a run that ends by its stop signal (a host's): a stop that ends the process at once
+// (StopAtOnce) ends it by that signal too, not with exit code 0.
+void endAtOnceBySignal(bool bySignal) noexcept;
+
 } // namespace StopRequests
 
 // Answers the stop requests on the event loop, between two events: the callbacks of lost

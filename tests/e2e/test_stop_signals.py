@@ -129,7 +129,9 @@ class SetUpStopTest(XTestCase):
                                            step=0.005))
                 stop(proc, host, window)
                 stopped = time.monotonic()  # the signal sent, the window gone
-                self.assertEqual(wait_exit(proc, timeout=10), 0)
+                # A host's saver ends by the host's signal, as its own savers do.
+                expected = -signal.SIGTERM if name == "stop_signal" else 0
+                self.assertEqual(wait_exit(proc, timeout=10), expected)
                 self.assertLess(time.monotonic() - stopped, 0.5)
 
 

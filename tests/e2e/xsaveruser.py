@@ -2,6 +2,7 @@
 with ~/.xscreensaver and CONTROL.INI, commands run as that user against the test's X
 server, and a private view of the system folders that installing writes to."""
 
+import atexit
 import hashlib
 import os
 import pwd
@@ -22,19 +23,29 @@ PRIVATE_FOLDERS = ("/usr/local", "/usr/share/xscreensaver/config")
 
 
 def run_with_private_folders():
-    """Runs this test program again in a mount namespace where PRIVATE_FOLDERS are copies
-    of their own, so that installing there leaves the machine as it is. False when the
-    machine allows no mount namespace; returns only then, in the outer program."""
+    """Runs this test program again in a mount namespace where PRIVATE_FOLDERS are views of
+    their own (an overlay whose changes live in memory), so that installing there leaves
+    the machine and its disk as they are. False when the machine allows no mount
+    namespace; returns only then, in the outer program."""
     if os.environ.get("CAROMBA_PRIVATE_FOLDERS"):
         for folder in PRIVATE_FOLDERS:
-            copy = subprocess.run(["mktemp", "-d"], check=True, capture_output=True,
-                                  text=True).stdout.strip()
-            os.chmod(copy, 0o755)
-            if os.path.isdir(folder):
-                subprocess.run(["cp", "-a", folder + "/.", copy], check=True)
-            else:
-                os.makedirs(folder)
-            subprocess.run(["mount", "--bind", copy, folder], check=True)
+            scratch = tempfile.mkdtemp(prefix="caromba-private-")
+            atexit.register(os.rmdir, scratch)
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=0755", "tmpfs", scratch],
+                           check=True)
+            atexit.register(subprocess.run, ["umount", "--lazy", scratch])
+            os.makedirs(folder, exist_ok=True)
+            upper, work = os.path.join(scratch, "upper"), os.path.join(scratch, "work")
+            os.mkdir(upper, 0o755)
+            os.mkdir(work)
+            overlay = subprocess.run(["mount", "-t", "overlay", "overlay", "-o",
+                                      f"lowerdir={folder},upperdir={upper},workdir={work}",
+                                      folder], capture_output=True)
+            if overlay.returncode != 0:
+                # Without overlays, a copy in memory.
+                subprocess.run(["cp", "-a", folder + "/.", upper], check=True)
+                subprocess.run(["mount", "--bind", upper, folder], check=True)
+            atexit.register(subprocess.run, ["umount", "--lazy", folder])
         return True
     if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode != 0:
         return False

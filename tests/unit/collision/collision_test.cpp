@@ -225,7 +225,7 @@ TEST(AngleOf, GivesTheBentDirections)
         EXPECT_NEAR(AngleOf(c.x, c.y), c.angle, 1e-11L) << c.x << ", " << c.y;
 }
 
-TEST(arctangent, AgreesWithTheLibraryToTheLastBits)
+TEST(Arctangent, AgreesWithTheLibraryToTheLastBits)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> exponent(-30, 30);

@@ -183,7 +183,7 @@ TEST(ProfileWrite, EveryAcceptedValueReadsBackAndOtherKeysStay)
     }
 }
 
-TEST(profileValueText, IsWhatAKeyLineReads)
+TEST(ProfileValueText, IsWhatAKeyLineReads)
 {
     EXPECT_EQ(profileValueText("  \"  padded  \"\t"), "  padded  ");
     EXPECT_EQ(profileValueText("ab\0cd"s), "ab");

@@ -25,7 +25,7 @@ struct TextCase {
     const char *text;
 };
 
-TEST(realText, RoundsToTwoDecimalsHalvesAwayFromZero)
+TEST(RealText, RoundsToTwoDecimalsHalvesAwayFromZero)
 {
     const TextCase cases[] = {
         {60, "60.00"},
@@ -52,7 +52,7 @@ TEST(realText, RoundsToTwoDecimalsHalvesAwayFromZero)
         EXPECT_EQ(realText(c.value).toStdString(), c.text) << static_cast<double>(c.value);
 }
 
-TEST(realText, NeverFailsOnValuesBeyondTheSaversRange)
+TEST(RealText, NeverFailsOnValuesBeyondTheSaversRange)
 {
     constexpr long double inf = std::numeric_limits<long double>::infinity();
     EXPECT_EQ(realText(std::numeric_limits<long double>::quiet_NaN()), "NAN");
@@ -79,7 +79,7 @@ private:
     bool active_ = false;
 };
 
-TEST(realText, UsesTheLocalesDecimalPointWithoutGrouping)
+TEST(RealText, UsesTheLocalesDecimalPointWithoutGrouping)
 {
     NumericLocale german("de_DE.UTF-8");
     if (!german.active())
@@ -89,7 +89,7 @@ TEST(realText, UsesTheLocalesDecimalPointWithoutGrouping)
     EXPECT_EQ(realText(1e9L), "1,00e+09");
 }
 
-TEST(realText, FallsBackToAPointInTheCLocale)
+TEST(RealText, FallsBackToAPointInTheCLocale)
 {
     NumericLocale plain("C");
     EXPECT_EQ(realText(0.125L), "0.13");
