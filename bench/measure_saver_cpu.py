@@ -26,10 +26,17 @@ SETTLE_SECONDS = 3.0
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    ticks = os.sysconf("SC_CLK_TCK")
-    return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+    """The CPU time of all the process's threads, in nanoseconds from the scheduler: the
+    clock ticks of /proc/PID/stat (10 ms) are too coarse for a few hundred microseconds a
+    frame."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended in between
+    return total / 1e9
 
 
 def measure(x, proc, seconds):
