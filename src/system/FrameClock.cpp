@@ -42,10 +42,10 @@ void FrameClock::wakeAt(std::int64_t time)
         return;
     // Zero would disarm the timer; a time already past fires at once.
     time = std::max<std::int64_t>(time, 1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = time / 1000000000;
-    spec.it_value.tv_nsec = time % 1000000000;
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec deadline{};
+    deadline.it_value.tv_sec = time / 1000000000;
+    deadline.it_value.tv_nsec = time % 1000000000;
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &deadline, nullptr);
 }
 
 void FrameClock::cancel()
