@@ -49,7 +49,6 @@ std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11
         return std::nullopt;
     return "DISPLAY is not set";
 }
-} // namespace
 
 // The saver run inside a host's window: no lock (the host starts one copy per screen and
 // for its preview), and the window is the host's size, also when that changes. A set-up
@@ -89,14 +88,16 @@ int runHosted(const HostTarget &target)
     return code;
 }
 
+} // namespace
+
 int carombMain(int argc, char **argv)
 {
     // First of all: from here on no stop signal is fatal.
     StopRequests::installSignalHandlers();
 
     const std::string parameter = firstParameter(argc, argv);
-    if (const std::optional<int> done =
-            handleRunOptions(argc, argv, !isConfigurationRun(parameter)))
+    const bool configurationRun = isConfigurationRun(parameter);
+    if (const std::optional<int> done = handleRunOptions(argc, argv, !configurationRun))
         return *done;
     std::optional<HostTarget> host;
     try {
@@ -137,7 +138,7 @@ int carombMain(int argc, char **argv)
     }
 
     std::unique_ptr<QWidget> mainForm;
-    if (isConfigurationRun(parameter)) {
+    if (configurationRun) {
         auto setup = std::make_unique<TSetup>();
         Setup = setup.get();
         // The dialog's window destroyed by another client: the run ends, storing nothing.

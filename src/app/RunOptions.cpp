@@ -1,8 +1,9 @@
 #include "app/RunOptions.h"
 
 #include "app/XScreenSaverList.h"
+#include "core/SaverSettingsRecord.h"
+#include "profile/ProfileText.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -35,9 +36,6 @@ const char *const CarombUsage =
 namespace
 {
 
-constexpr std::array<std::string_view, 4> ModeNames{"normal", "trails", "spotty", "checkers"};
-constexpr std::size_t MaxPathLength = 255; // what the settings record holds
-
 std::string lower(std::string_view text)
 {
     std::string out(text);
@@ -61,8 +59,8 @@ std::optional<int> integerIn(std::string_view text, int low, int high)
 std::int16_t modeFrom(const std::string &option, std::string_view text)
 {
     const std::string name = lower(text);
-    for (std::size_t i = 0; i < ModeNames.size(); ++i) {
-        if (name == ModeNames[i])
+    for (std::size_t i = 0; i < DrawModeNames.size(); ++i) {
+        if (name == lower(DrawModeNames[i]))
             return static_cast<std::int16_t>(i);
     }
     if (const std::optional<int> number = integerIn(text, 0, 3))
@@ -81,8 +79,9 @@ std::int16_t strengthFrom(const std::string &option, std::string_view text)
 
 std::string pathFrom(const std::string &option, std::string_view text)
 {
-    if (text.size() > MaxPathLength)
-        throw RunOptionError(option + " takes a path of at most 255 bytes");
+    if (text.size() > ProfileValueMax)
+        throw RunOptionError(option + " takes a path of at most " +
+                             std::to_string(ProfileValueMax) + " bytes");
     return std::string(text);
 }
 

@@ -54,11 +54,21 @@ void RasterCoverage::reset(int height)
 {
     height_ = std::max(height, 0);
     form_ = Form::Discs;
-    std::fill_n(discs_.begin(), discCount_, Disc());
-    discCount_ = 0;
+    clearDiscs();
     box_ = QRect();
     rows_.clear();
     top_ = bottom_ = 0;
+}
+
+void RasterCoverage::clearDiscs()
+{
+    std::fill_n(discs_.begin(), discCount_, Disc());
+    discCount_ = 0;
+}
+
+QRect RasterCoverage::allRows() const
+{
+    return QRect(-Region::Limit, 0, 2 * Region::Limit, height_);
 }
 
 bool RasterCoverage::isEmpty() const
@@ -80,15 +90,13 @@ void RasterCoverage::toRows()
         return;
     rows_.assign(std::size_t(height_), {});
     top_ = bottom_ = 0;
-    const QRect all(-Region::Limit, 0, 2 * Region::Limit, height_);
     if (form_ == Form::Box) {
         addRows(Region::Rect(box_));
     } else {
         for (std::size_t i = 0; i < discCount_; ++i)
-            addRows(discs_[i].toRegion(all));
+            addRows(discs_[i].toRegion(allRows()));
     }
-    std::fill_n(discs_.begin(), discCount_, Disc());
-    discCount_ = 0;
+    clearDiscs();
     box_ = QRect();
     form_ = Form::Rows;
 }
@@ -108,15 +116,14 @@ void RasterCoverage::add(const Disc &disc)
         box_ = disc.bounds();
         for (std::size_t i = 0; i < discCount_; ++i)
             box_ = box_.united(discs_[i].bounds());
-        std::fill_n(discs_.begin(), discCount_, Disc());
-        discCount_ = 0;
+        clearDiscs();
         form_ = Form::Box;
         return;
     case Form::Box:
         box_ = box_.united(disc.bounds());
         return;
     case Form::Rows:
-        addRows(disc.toRegion(QRect(-Region::Limit, 0, 2 * Region::Limit, height_)));
+        addRows(disc.toRegion(allRows()));
         return;
     }
 }
@@ -237,12 +244,7 @@ void RasterCoverage::keepOnly(std::span<const Disc> keep)
         toRows();
         return;
     }
-    rows_.clear();
-    top_ = bottom_ = 0;
-    box_ = QRect();
-    std::fill_n(discs_.begin(), discCount_, Disc());
-    discCount_ = 0;
-    form_ = Form::Discs;
+    reset(height_);
     for (const Disc &k : keep)
         add(k);
 }

@@ -51,6 +51,10 @@ public:
 private:
     using Spans = std::vector<Region::Span>;
 
+    // Frees the discs it holds.
+    void clearDiscs();
+    // The surface's rows, as wide as any region reaches.
+    QRect allRows() const;
     void toRows();
     void addRows(const Region &area);
     void shrink();

@@ -167,11 +167,6 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
     surface_.markChanged(area);
 }
 
-} // namespace caromba
-
-namespace caromba
-{
-
 void WindowContext::blitDisc(const Disc &disc, const QRect &area, const QImage &source,
                              QPoint offset)
 {

@@ -179,7 +179,6 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    placePanels();
     // The panels belong to the modes that draw single balls: Normal, Trails and any stored
     // number below Spotty's.
     const bool showPanels = SaverSettings.ShowProgress &&
@@ -205,7 +204,6 @@ void TScrn::reshape()
     App().SetOnIdle({});
     if (!coverScreenWithScene())
         return;
-    placePanels();
     App().SetOnIdle([this](bool &done) { AppIdle(done); });
 }
 
@@ -228,6 +226,8 @@ bool TScrn::coverScreenWithScene()
         InitScene();
         ready = true;
     });
+    if (ready)
+        placePanels();
     return ready;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -82,7 +83,8 @@ private:
     void attachSurface(QSize size);
     void showChanged();
     void showCaption(ProgressLabel label, const QString &text);
-    // Sizes window and surface to ScreenSize and sets up the scene; false when that failed.
+    // Sizes window and surface to ScreenSize, sets up the scene and places the panels on the
+    // new width; false when that failed.
     bool coverScreenWithScene();
     void placePanels();
 

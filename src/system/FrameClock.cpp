@@ -1,6 +1,7 @@
 #include "system/FrameClock.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <sys/timerfd.h>
 #include <time.h>
@@ -19,6 +20,7 @@ FrameClock::FrameClock() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TF
         std::uint64_t expiries = 0;
         while (read(fd_, &expiries, sizeof expiries) < 0 && errno == EINTR) {
         }
+        armed_ = 0;
     });
 }
 
@@ -42,6 +44,10 @@ void FrameClock::wakeAt(std::int64_t time)
         return;
     // Zero would disarm the timer; a time already past fires at once.
     time = std::max<std::int64_t>(time, 1);
+    // The loop may wait several times before a frame's time; the timer is set once for it.
+    if (time == armed_)
+        return;
+    armed_ = time;
     itimerspec deadline{};
     deadline.it_value.tv_sec = time / 1000000000;
     deadline.it_value.tv_nsec = time % 1000000000;
@@ -52,6 +58,7 @@ void FrameClock::cancel()
 {
     if (fd_ < 0)
         return;
+    armed_ = 0;
     const itimerspec off{};
     timerfd_settime(fd_, TFD_TIMER_ABSTIME, &off, nullptr);
 }

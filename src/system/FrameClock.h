@@ -28,6 +28,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::int64_t armed_ = 0; // the wake-up set, 0 for none
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

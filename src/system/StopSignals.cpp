@@ -99,8 +99,8 @@ StopListener::StopListener(std::function<void()> onSignal) : onSignal_(std::move
 {
     if (requestPipe[0] < 0)
         return;
-    notifier_ = new QSocketNotifier(requestPipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    auto *notifier = new QSocketNotifier(requestPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         unsigned causes = 0;
         unsigned char code = 0;
         while (read(requestPipe[0], &code, 1) == 1)

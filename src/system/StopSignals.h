@@ -3,8 +3,6 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 namespace caromba
 {
 
@@ -49,7 +47,6 @@ public:
 
 private:
     std::function<void()> onSignal_;
-    QSocketNotifier *notifier_ = nullptr;
 };
 
 // While one exists, a stop request ends the process at once with exit code 0, as does one

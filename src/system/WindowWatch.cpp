@@ -68,21 +68,6 @@ private:
 };
 } // namespace
 
-std::unique_ptr<OwnX11Connection> OwnX11Connection::open()
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<OwnX11Connection>(new OwnX11Connection(connection));
-}
-
-OwnX11Connection::~OwnX11Connection()
-{
-    xcb_disconnect(connection_);
-}
-
 WindowWatch::WindowWatch(std::unique_ptr<OwnX11Connection> connection)
     : connection_(std::move(connection))
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/X11Connection.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,27 +11,9 @@
 #include <vector>
 
 class QWidget;
-struct xcb_connection_t;
 
 namespace caromba
 {
-
-// An X connection of our own, apart from Qt's, to the server that DISPLAY names.
-class OwnX11Connection
-{
-public:
-    // None when no server answers there.
-    static std::unique_ptr<OwnX11Connection> open();
-    ~OwnX11Connection();
-    OwnX11Connection(const OwnX11Connection &) = delete;
-    OwnX11Connection &operator=(const OwnX11Connection &) = delete;
-
-    xcb_connection_t *get() const { return connection_; }
-
-private:
-    explicit OwnX11Connection(xcb_connection_t *connection) : connection_(connection) {}
-    xcb_connection_t *connection_;
-};
 
 // Tells when windows go away (another client destroys them, a host closes its window),
 // also while the event loop is busy with a long set-up: a thread waits on a connection

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 struct xcb_connection_t;
 
 namespace caromba
@@ -8,5 +10,22 @@ namespace caromba
 // The X server connection of the running application, or null when it does not run on X11
 // (Qt's offscreen platform, Wayland).
 xcb_connection_t *X11Connection();
+
+// An X connection of our own, apart from Qt's, to the server that DISPLAY names.
+class OwnX11Connection
+{
+public:
+    // None when no server answers there.
+    static std::unique_ptr<OwnX11Connection> open();
+    ~OwnX11Connection();
+    OwnX11Connection(const OwnX11Connection &) = delete;
+    OwnX11Connection &operator=(const OwnX11Connection &) = delete;
+
+    xcb_connection_t *get() const { return connection_; }
+
+private:
+    explicit OwnX11Connection(xcb_connection_t *connection) : connection_(connection) {}
+    xcb_connection_t *connection_;
+};
 
 } // namespace caromba

@@ -91,30 +91,23 @@ X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, Q
     xcb_flush(puts_);
 }
 
-void X11Presenter::Disconnect::operator()(xcb_connection_t *c) const
-{
-    xcb_disconnect(c);
-}
-
 void X11Presenter::connectOwn()
 {
     // The window must exist on the server before a request of another connection names it.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    own_.reset(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(own_.get())) {
-        own_.reset();
+    own_ = OwnX11Connection::open();
+    if (!own_)
         return;
-    }
     // Only the server of Qt's connection knows our window by its id, at our size.
     xcb_generic_error_t *error = nullptr;
     xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(own_.get(), xcb_get_geometry(own_.get(), window_), &error);
+        xcb_get_geometry_reply(own_->get(), xcb_get_geometry(own_->get(), window_), &error);
     const bool same =
         geometry && geometry->width == size_.width() && geometry->height == size_.height();
     std::free(geometry);
     std::free(error);
     if (same)
-        puts_ = own_.get();
+        puts_ = own_->get();
     else
         own_.reset();
 }
@@ -144,7 +137,6 @@ void X11Presenter::attachSharedMemory()
         shmdt(memory);
         return;
     }
-    shared_ = memory;
     pixels_ = static_cast<std::uint8_t *>(memory);
     std::memset(pixels_, 0, bytes);
     segment_ = segment;
@@ -161,8 +153,8 @@ X11Presenter::~X11Presenter()
     xcb_flush(puts_);
     xcb_destroy_window(connection_, window_);
     xcb_flush(connection_);
-    if (shared_)
-        shmdt(shared_);
+    if (segment_)
+        shmdt(pixels_);
 }
 
 void X11Presenter::put(const QRect &rect)

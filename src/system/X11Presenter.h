@@ -14,6 +14,8 @@ struct xcb_connection_t;
 namespace caromba
 {
 
+class OwnX11Connection;
+
 // Shows pixels of ours in an X window without any painting of Qt's: the pixels (32-bit
 // BGRX rows) live in a MIT-SHM segment that the X server reads, a frame puts only the
 // rectangles it changed, and exposed parts of the window are put again from the same
@@ -58,12 +60,8 @@ private:
     void attachSharedMemory();
     void put(const QRect &rect);
 
-    struct Disconnect {
-        void operator()(xcb_connection_t *c) const;
-    };
-
     xcb_connection_t *connection_; // Qt's: the window and its events
-    std::unique_ptr<xcb_connection_t, Disconnect> own_;
+    std::unique_ptr<OwnX11Connection> own_;
     xcb_connection_t *puts_; // the puts' and their replies': our own, else Qt's
     QSize size_;
     std::uint8_t depth_;
@@ -71,7 +69,6 @@ private:
     std::uint32_t gc_ = 0;
     std::uint32_t segment_ = 0; // the MIT-SHM segment's id on the server, 0 without one
     std::uint8_t *pixels_ = nullptr;
-    void *shared_ = nullptr;
     std::vector<std::uint8_t> heap_;
     std::vector<std::uint8_t> rows_; // one plain put's rows, without MIT-SHM
     std::size_t maxRequestBytes_ = 0;

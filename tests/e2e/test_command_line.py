@@ -4,13 +4,9 @@ host's window without touching CONTROL.INI, pictures of every common format incl
 
 import os
 import signal
-import subprocess
-import sys
 import unittest
 
 from xsession import CAROMB, XTestCase, settings_text, wait_exit, wait_until
-
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class CommandLineTest(XTestCase):
@@ -55,12 +51,8 @@ class CommandLineTest(XTestCase):
         self.x.run("convert", "-size", "64x64", "xc:#0000ff", "-depth", "8", blue)
         stored = settings_text({"Mode": 0, "BMP1": "", "BMP2": "", "ShowProgress": 1})
         self.x.write_config(stored)
-        host = subprocess.Popen([sys.executable, os.path.join(HERE, "xwindow.py"), "0", "0",
-                                 "320", "240"], env=self.x.env, stdin=subprocess.PIPE,
-                                stdout=subprocess.PIPE, text=True)
-        self.x.processes.append(host)
-        window = host.stdout.readline().strip()
-        proc = self.x.start("-window-id", window, "--mode", "checkers", "-bmp1", red,
+        _, window = self.x.host_window(0, 0, 320, 240)
+        proc = self.x.start("-window-id", str(window), "--mode", "checkers", "-bmp1", red,
                             "--bmp2=" + blue, "-no-progress", "-gravity", "3")
 
         def share(colour):

@@ -6,12 +6,10 @@ screen can be held against them pixel for pixel."""
 
 import os
 import subprocess
-import sys
 import unittest
 
 from xsession import XSession, gradient_pictures, settings_text, wait_until
 
-XWINDOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xwindow.py")
 WIDTH, HEIGHT = 800, 600
 FRAMES = 90
 
@@ -80,11 +78,8 @@ class DirectFramesTest(unittest.TestCase):
     def test_an_uncovered_window_shows_its_pixels_again(self):
         dump = self.run_saver(0)
         self.assertTrue(self.shows_exactly(dump))
-        cover = subprocess.Popen([sys.executable, XWINDOW, "0", "0", str(WIDTH), str(HEIGHT)],
-                                 env=self.x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 text=True)
+        cover, _ = self.x.host_window(0, 0, WIDTH, HEIGHT)
         try:
-            cover.stdout.readline()
             self.assertTrue(wait_until(
                 lambda: self.differing(self.x.screenshot(), dump) > 1000, timeout=5),
                 "the covering window hides the balls")

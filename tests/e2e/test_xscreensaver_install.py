@@ -6,10 +6,8 @@ line that it writes for changed controls runs as it stands."""
 
 import os
 import re
-import shutil
 import signal
 import subprocess
-import sys
 import time
 import unittest
 
@@ -19,7 +17,6 @@ from xsession import XTestCase, wait_exit, wait_until
 
 SOURCE = os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.environ.get("CAROMBA_BUILD_DIR", "")
-HERE = os.path.dirname(os.path.abspath(__file__))
 # The build the README's first commands make is the one under test.
 BUILD_COMMANDS = ("scripts/setup", "cmake --preset", "cmake --build")
 PRIVATE = False
@@ -183,12 +180,8 @@ class InstallIntoXScreenSaverTest(XTestCase):
 
         # The command line as XScreenSaver runs it: through the shell, in its window.
         command = re.sub(r'^"[^"]*"\s*', "", entry)
-        host = subprocess.Popen([sys.executable, os.path.join(HERE, "xwindow.py"), "0", "0",
-                                 "640", "480"], env=self.x.env, stdin=subprocess.PIPE,
-                                stdout=subprocess.PIPE, text=True)
-        self.x.processes.append(host)
-        window = host.stdout.readline().strip()
-        self.user.env["XSCREENSAVER_WINDOW"] = window
+        _, window = self.x.host_window(0, 0, 640, 480)
+        self.user.env["XSCREENSAVER_WINDOW"] = str(window)
         run = self.user.start(["/bin/sh", "-c", "exec " + command])
         self.assertTrue(wait_until(lambda: shows_balls(self.x, "640x480+0+0"), timeout=15))
         self.assertIsNone(run.poll())
@@ -206,7 +199,6 @@ class InstallIntoXScreenSaverTest(XTestCase):
         self.user.write(".xscreensaver", text)
         self.open_settings()
         self.assertEqual(self.geometry(self.settings_windows()[0])["WIDTH"], main_width)
-        del path
 
 
 if __name__ == "__main__":

@@ -14,10 +14,11 @@ import tempfile
 from xsession import wait_until
 
 CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
-# A user of each test program of each source tree, so that tests running side by side stay
-# apart. Kept after the test: a deleted user's id could go to another's new user while
-# processes of the old one still end.
-USER = "caromba-" + hashlib.sha1(os.path.abspath(sys.argv[0]).encode()).hexdigest()[:12]
+# A user of each test program of each source and build tree, so that tests running side by
+# side stay apart, also those of two build trees of one source tree. Kept after the test: a
+# deleted user's id could go to another's new user while processes of the old one still end.
+_PROGRAM = f"{os.path.abspath(sys.argv[0])}\0{CAROMB}"
+USER = "caromba-" + hashlib.sha1(_PROGRAM.encode()).hexdigest()[:12]
 RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
 PRIVATE_FOLDERS = ("/usr/local", "/usr/share/xscreensaver/config")
 
