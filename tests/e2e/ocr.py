@@ -35,7 +35,8 @@ def text(x, shot, geometry=None):
 def click_word(x, shot, word, geometry=None):
     """Clicks the first place where the word stands; False when it is not there."""
     for found, cx, cy in words(x, shot, geometry):
-        if found == word:
+        # Recognition reads an ellipsis as dots or as one character.
+        if found == word or found.rstrip(".\u2026") == word.rstrip("."):
             x.xdotool("mousemove", str(cx), str(cy), "click", "1")
             return True
     return False

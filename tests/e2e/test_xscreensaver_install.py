@@ -138,7 +138,10 @@ class InstallIntoXScreenSaverTest(XTestCase):
         self.assertIn("Velkins' Caromba", seen)
         self.assertIn("Every setting is in Caromba's own dialog", seen)
         self.assertTrue(shows_balls(self.x), "the preview pane shows no balls")
-        self.assertTrue(ocr.click_word(self.x, shot, "Settings..."))
+        # The preview moves under the text recognition: read a new screen until it finds
+        # the button.
+        self.assertTrue(wait_until(
+            lambda: ocr.click_word(self.x, self.x.screenshot(), "Settings..."), timeout=15))
         self.assertTrue(wait_until(lambda: len(self.settings_windows()) >= 2, timeout=10))
         dialog = self.settings_windows()[-1]
         self.x.xdotool("windowmove", dialog, str(main_width + 8), "0")
