@@ -6,10 +6,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QRgba64>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +44,32 @@ constexpr quint32 byteMul(quint32 x, quint32 a)
     return x | t;
 }
 
+// A widget that only draws what it is given. Qt picks the glyph format by the device: for
+// a widget's painting by the font (subpixel glyphs where the desktop asks for them), for
+// an image's by the image. Masks and probes are drawn as labels are, through a widget.
+class Canvas : public QWidget
+{
+public:
+    explicit Canvas(const std::function<void(QPainter &)> &draw) : draw_(draw) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        draw_(painter);
+    }
+
+private:
+    const std::function<void(QPainter &)> &draw_;
+};
+
+void drawAsWidget(QImage &image, const std::function<void(QPainter &)> &draw)
+{
+    Canvas canvas(draw);
+    canvas.resize(image.size());
+    canvas.render(&image, QPoint(), QRegion(), {});
+}
+
 // A stretch of coverage in one row of a glyph, placed from the whole pixel of the pen
 // position and the top of the line.
 struct Stretch {
@@ -48,22 +79,44 @@ struct Stretch {
     std::size_t first;
 };
 
-// One value character at one phase: its coverage, only where it is not zero.
+// One value character at one phase: its coverage, row by row from the first covered pixel
+// to the last, and the rectangle of its stretches.
 struct Mask {
     bool made = false;
     std::vector<Stretch> stretches;
     std::vector<uchar> coverage;
+    QRect box;
 };
 
-// A pen on a background: the pen times each coverage, and whether text composed with it
-// from the masks is what Qt draws (it is not where Qt corrects gamma or draws subpixel
-// glyphs, and then such labels are rendered by Qt).
+// A pen on a background, as the palette gives them and as pixels: the pen times each
+// coverage, the same blended onto the plain background (most glyph pixels, where no other
+// glyph drew before), and whether text composed with it from the masks is what Qt draws
+// (it is not where Qt corrects gamma or draws subpixel glyphs, or where a colour is finer
+// than a pixel holds, and then such labels are rendered by Qt).
 struct Ink {
+    QRgba64 givenPen{};
+    QRgba64 givenBackground{};
     QRgb pen = 0;
     QRgb background = 0;
     bool exact = false;
     std::array<quint32, 256> source{};
+    std::array<quint32, 256> onBackground{};
 };
+
+// Blends a pen over pixels by their coverage, as Qt's drawhelper blends a glyph.
+void blend(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+{
+    for (qint64 i = 0; i < count; ++i)
+        pixels[i] = ink.source[coverage[i]] + byteMul(pixels[i], 255u - coverage[i]);
+}
+
+// The same over pixels known to show the plain background.
+void blendOnBackground(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+{
+    const quint32 *const onBackground = ink.onBackground.data();
+    for (qint64 i = 0; i < count; ++i)
+        pixels[i] = onBackground[coverage[i]];
+}
 } // namespace
 
 struct ValueLabel::Glyphs {
@@ -90,8 +143,9 @@ struct ValueLabel::Glyphs {
     void drawRun(QPainter &painter, QPointF topLeft, QStringView text, QList<quint32> &indexes,
                  QList<QPointF> &positions) const;
     const Mask &mask(char16_t c, int phase) const;
-    const Ink &ink(QRgb pen, QRgb background) const;
-    // Blends text that measure takes into target, inside clip, as drawRun would draw it.
+    const Ink &ink(QRgba64 pen, QRgba64 background) const;
+    // Blends text that measure takes into target, inside clip, as drawRun would draw it
+    // over the ink's background; clip must show that background.
     void compose(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
                  const Ink &ink) const;
 };
@@ -181,41 +235,50 @@ const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
     const int right = std::clamp(int(std::ceil(box.right())), 0, largest) + 1 + room;
     const int bottom = std::clamp(int(std::ceil(ascent + box.bottom())), 0, largest) + room;
     QImage shot(left + right, top + bottom, QImage::Format_RGB32);
-    shot.fill(Qt::black);
-    {
-        QPainter painter(&shot);
+    drawAsWidget(shot, [&](QPainter &painter) {
+        painter.fillRect(shot.rect(), Qt::black);
         painter.setPen(Qt::white);
         QList<quint32> indexes;
         QList<QPointF> positions;
         drawRun(painter, QPointF(left + qreal(phase) / phases, top), QStringView(&c, 1), indexes,
                 positions);
-    }
+    });
+    // A stretch a row, from its first covered pixel to its last: the few uncovered ones
+    // between blend to what was there, and fewer, longer stretches draw faster.
     for (int y = 0; y < shot.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
-        for (int x = 0; x < shot.width();) {
-            if (qRed(row[x]) == 0) {
-                ++x;
-                continue;
-            }
-            Stretch stretch{x - left, y - top, 0, mask.coverage.size()};
-            for (; x < shot.width() && qRed(row[x]) != 0; ++x, ++stretch.length)
-                mask.coverage.push_back(uchar(qRed(row[x])));
-            mask.stretches.push_back(stretch);
-        }
+        const auto covered = [](QRgb pixel) { return qRed(pixel) != 0; };
+        const auto *first = std::find_if(row, row + shot.width(), covered);
+        if (first == row + shot.width())
+            continue;
+        const auto *last = std::find_if(std::make_reverse_iterator(row + shot.width()),
+                                        std::make_reverse_iterator(first), covered)
+                               .base();
+        const Stretch &stretch = mask.stretches.emplace_back(
+            Stretch{int(first - row) - left, y - top, int(last - first), mask.coverage.size()});
+        mask.box |= QRect(stretch.x, stretch.y, stretch.length, 1);
+        for (; first != last; ++first)
+            mask.coverage.push_back(uchar(qRed(*first)));
     }
     return mask;
 }
 
-const Ink &ValueLabel::Glyphs::ink(QRgb pen, QRgb background) const
+const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
 {
     for (const Ink &ink : inks)
-        if (ink.pen == pen && ink.background == background)
+        if (ink.givenPen == pen && ink.givenBackground == background)
             return ink;
     Ink &ink = inks.emplace_back();
-    ink.pen = pen;
-    ink.background = background;
-    for (quint32 coverage = 0; coverage < ink.source.size(); ++coverage)
-        ink.source[coverage] = byteMul(pen, coverage);
+    ink.givenPen = pen;
+    ink.givenBackground = background;
+    ink.pen = pen.toArgb32();
+    ink.background = background.toArgb32();
+    for (quint32 coverage = 0; coverage < ink.source.size(); ++coverage) {
+        ink.source[coverage] = byteMul(ink.pen, coverage);
+        ink.onBackground[coverage] = ink.source[coverage] + byteMul(ink.background, 255 - coverage);
+    }
+    if (QRgba64::fromArgb32(ink.pen) != pen || QRgba64::fromArgb32(ink.background) != background)
+        return ink;
     // Every value character side by side, drawn by Qt and composed here, must agree.
     QString probe;
     for (const char c : valueCharacters)
@@ -225,16 +288,16 @@ const Ink &ValueLabel::Glyphs::ink(QRgb pen, QRgb background) const
     measure(probe, width);
     QImage drawn(int(std::ceil(width)) + 2 * room,
                  int(std::ceil(ascent + font.descent())) + 2 * room, QImage::Format_RGB32);
-    drawn.fill(background);
-    QImage composed = drawn.copy();
     const QPointF topLeft(room, room);
-    {
-        QPainter painter(&drawn);
-        painter.setPen(QColor::fromRgb(pen));
+    drawAsWidget(drawn, [&](QPainter &painter) {
+        painter.fillRect(drawn.rect(), QColor::fromRgb(ink.background));
+        painter.setPen(QColor::fromRgb(ink.pen));
         QList<quint32> indexes;
         QList<QPointF> positions;
         drawRun(painter, topLeft, probe, indexes, positions);
-    }
+    });
+    QImage composed(drawn.size(), QImage::Format_RGB32);
+    composed.fill(ink.background);
     compose(composed, composed.rect(), topLeft, probe, ink);
     ink.exact = drawn == composed;
     return ink;
@@ -246,6 +309,8 @@ void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topL
     auto *const bits = reinterpret_cast<quint32 *>(target.bits());
     const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
     const int top = int(topLeft.y());
+    // Left of this column earlier glyphs may have drawn; right of it is plain background.
+    qint64 drawn = std::numeric_limits<qint64>::min();
     qreal width = 0;
     layOut(text, width, [&](char16_t c, qreal x) {
         // The pen position as Qt's fixed point takes it.
@@ -253,18 +318,36 @@ void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topL
         const int phase = int(pen & (phases - 1));
         const qint64 whole = (pen - phase) / phases;
         const Mask &glyph = mask(c, phase);
+        const qint64 left = whole + glyph.box.left();
+        const qint64 right = whole + glyph.box.right();
+        if (glyph.stretches.empty() || right < clip.left() || left > clip.right())
+            return;
+        // Most glyphs lie wholly inside, clear of the glyphs before them.
+        if (left >= drawn && left >= clip.left() && right <= clip.right() &&
+            top + glyph.box.top() >= clip.top() && top + glyph.box.bottom() <= clip.bottom()) {
+            const qsizetype origin = top * stride + whole;
+            for (const Stretch &stretch : glyph.stretches)
+                blendOnBackground(bits + (origin + stretch.y * stride + stretch.x),
+                                  glyph.coverage.data() + stretch.first, stretch.length, ink);
+            drawn = right + 1;
+            return;
+        }
         for (const Stretch &stretch : glyph.stretches) {
-            const int y = top + stretch.y;
+            const qint64 y = top + stretch.y;
             if (y < clip.top() || y > clip.bottom())
                 continue;
             const qint64 start = whole + stretch.x;
             const qint64 from = std::max<qint64>(start, clip.left());
             const qint64 to = std::min<qint64>(start + stretch.length, clip.right() + 1);
-            const uchar *coverage = glyph.coverage.data() + stretch.first + (from - start);
-            quint32 *pixel = bits + y * stride + from;
-            for (qint64 n = from; n < to; ++n, ++pixel, ++coverage)
-                *pixel = ink.source[*coverage] + byteMul(*pixel, 255u - *coverage);
+            if (from >= to)
+                continue;
+            quint32 *const pixels = bits + y * stride + from;
+            const uchar *const coverage = glyph.coverage.data() + stretch.first + (from - start);
+            const qint64 over = std::clamp(drawn, from, to) - from;
+            blend(pixels, coverage, over, ink);
+            blendOnBackground(pixels + over, coverage + over, to - from - over, ink);
         }
+        drawn = std::max(drawn, right + 1);
     });
 }
 
@@ -283,10 +366,11 @@ const ValueLabel::Glyphs &ValueLabel::glyphs() const
     return *glyphs_;
 }
 
-qreal ValueLabel::textLeft(qreal width) const
+QPointF ValueLabel::textTopLeft(qreal width) const
 {
     const QRect inside = contentsRect();
-    return alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left();
+    return {alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left(),
+            qreal(inside.top())};
 }
 
 int ValueLabel::textWidth() const
@@ -310,8 +394,7 @@ void ValueLabel::paintEvent(QPaintEvent *event)
         qreal width = 0;
         if (glyphs().measure(shown, width)) {
             painter.setPen(palette().color(foregroundRole()));
-            glyphs().drawRun(painter, QPointF(textLeft(width), contentsRect().top()), shown,
-                             indexes_, positions_);
+            glyphs().drawRun(painter, textTopLeft(width), shown, indexes_, positions_);
             return;
         }
     }
@@ -324,14 +407,14 @@ bool ValueLabel::drawInto(QImage &target, QPoint at) const
     if (!under || target.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1)
         return false;
     const QBrush &background = under->palette().brush(under->backgroundRole());
-    const QColor pen = palette().color(foregroundRole());
-    if (background.style() != Qt::SolidPattern || !background.isOpaque() || pen.alpha() != 255)
+    const QRgba64 pen = palette().color(foregroundRole()).rgba64();
+    if (background.style() != Qt::SolidPattern || !background.isOpaque() || !pen.isOpaque())
         return false;
     const QString shown = text();
     qreal width = 0;
     if (!glyphs().measure(shown, width))
         return false;
-    const Ink &ink = glyphs().ink(pen.rgb(), background.color().rgb());
+    const Ink &ink = glyphs().ink(pen, background.color().rgba64());
     if (!ink.exact)
         return false;
 
@@ -345,10 +428,12 @@ bool ValueLabel::drawInto(QImage &target, QPoint at) const
     const QRect clip(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1)));
     auto *const bits = reinterpret_cast<quint32 *>(target.bits());
     const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
-    for (int y = clip.top(); y <= clip.bottom(); ++y)
-        std::fill_n(bits + y * stride + clip.left(), clip.width(), ink.background);
-    glyphs().compose(target, clip, QPointF(at.x() + textLeft(width), at.y() + contentsRect().top()),
-                     shown, ink);
+    // One row filled, the others copied from it: a copy goes many pixels at a time.
+    quint32 *const first = bits + clip.top() * stride + clip.left();
+    std::fill_n(first, clip.width(), ink.background);
+    for (int y = clip.top() + 1; y <= clip.bottom(); ++y)
+        std::memcpy(bits + y * stride + clip.left(), first, std::size_t(clip.width()) * 4);
+    glyphs().compose(target, clip, QPointF(at) + textTopLeft(width), shown, ink);
     return true;
 }
 

@@ -42,7 +42,7 @@ private:
     static std::shared_ptr<const Glyphs> lookUp(const QFont &shown);
     const Glyphs &glyphs() const;
     // Where a line of the given width starts, by the label's alignment.
-    qreal textLeft(qreal width) const;
+    QPointF textTopLeft(qreal width) const;
 
     // Shared by every value label of the same font.
     mutable std::shared_ptr<const Glyphs> glyphs_;

@@ -176,6 +176,10 @@ TEST(ValueLabelDrawIntoTest, RefusesWhatItCannotDrawExactly)
          [](QFrame &panel, ValueLabel &value, QImage &) {
              setColour(panel, value.foregroundRole(), QColor(0, 0, 0, 128));
          }},
+        {"a pen finer than a pixel holds",
+         [](QFrame &panel, ValueLabel &value, QImage &) {
+             setColour(panel, value.foregroundRole(), QColor::fromRgba64(0x1234, 0x5678, 0x9abc));
+         }},
         {"no panel behind",
          [](QFrame &, ValueLabel &value, QImage &) { value.setParent(nullptr); }},
         {"a target with alpha",
