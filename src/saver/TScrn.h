@@ -3,7 +3,9 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "saver/PanelOverlay.h"
 #include "saver/ProgressPanel.h"
+#include "saver/ValueLabel.h"
 #include "system/FrameProbe.h"
 
 #include <QWidget>
@@ -63,7 +65,7 @@ public:
     QFrame *Panel1() const;
     QFrame *Panel2() const;
     QFrame *Panel3() const;
-    QLabel *progressLabel(ProgressLabel label) const;
+    ValueLabel *progressLabel(ProgressLabel label) const;
 
     // The form's state, for those who watch it.
     bool firstActivation() const { return FirstActivation; }
@@ -108,6 +110,7 @@ private:
     };
     std::array<CaptionText, 9> captions_;
     std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
+    std::unique_ptr<PanelOverlay> overlay_;
     bool hosted_ = false;
 };
 

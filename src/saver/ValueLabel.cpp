@@ -105,6 +105,11 @@ int ValueLabel::textWidth() const
     return static_cast<int>(std::ceil(width));
 }
 
+bool ValueLabel::drawInto(QImage &, QPoint) const
+{
+    return false;
+}
+
 void ValueLabel::paintEvent(QPaintEvent *event)
 {
     {

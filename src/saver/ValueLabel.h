@@ -22,6 +22,10 @@ public:
     // The width of the text shown, in whole pixels, as the font measures it.
     int textWidth() const;
 
+    // Draws the label as it shows now into target with its top-left at `at`; false,
+    // drawing nothing, when it cannot be drawn this way.
+    bool drawInto(QImage &target, QPoint at) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
