@@ -58,6 +58,9 @@ public:
     void setHosted(bool hosted) { hosted_ = hosted; }
     bool hosted() const { return hosted_; }
 
+    // Whether the frames reach the screen without Qt's painting.
+    bool presented() const { return presenter_ != nullptr; }
+
     // The host window has a new size (now ScreenSize): the scene starts again on the new
     // field, as a new run would.
     void reshape();
