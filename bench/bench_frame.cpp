@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTime>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
@@ -147,9 +148,10 @@ void stepFrameBench(benchmark::State &state)
 // A Normal frame of the saver window as a run shows it: the step, its rectangles shown, the
 // events that follow. On an X display (DISPLAY set; give Xvfb a screen of the measured size)
 // that is the run's own way to the screen, the X server's reading of the frame's pixels
-// included; without one, Qt's painting offscreen. With the progress panels shown, the same
-// frames are then run with them hidden; ratio is the one's CPU time over the other's (the
-// waits for the server are not the frame's cost).
+// included; without one, Qt's painting offscreen. With the progress panels shown, blocks of
+// frames alternate between panels shown and hidden, so that both see the same machine;
+// shown_ns and hidden_ns are CPU time a frame (the waits for the server are not the frame's
+// cost), ratio the one over the other.
 void progressBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
@@ -166,24 +168,38 @@ void progressBench(benchmark::State &state)
         QCoreApplication::sendEvent(&window, &step);
         QCoreApplication::processEvents();
     };
-    const double start = cpuNanoseconds();
-    for (auto _ : state)
-        frame();
-    const double spent = cpuNanoseconds() - start;
-    if (state.range(2) == 0)
+    if (state.range(2) == 0) {
+        for (auto _ : state)
+            frame();
         return;
+    }
 
-    setFixedSeed(1);
-    InitScene();
-    for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
-        panel->hide();
-    frame(); // the panels' places shown without them
-    const double bare = cpuNanoseconds();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+    constexpr int block = 200;
+    std::array<double, 2> spent{}; // hidden, shown
+    std::array<double, 2> frames{};
+    bool shown = true;
+    int inBlock = 0;
+    double start = cpuNanoseconds();
+    for (auto _ : state) {
         frame();
-    const double hidden = cpuNanoseconds() - bare;
-    state.counters["hidden_ns"] = hidden / double(state.iterations());
-    state.counters["ratio"] = spent / hidden;
+        if (++inBlock < block)
+            continue;
+        spent[shown] += cpuNanoseconds() - start;
+        frames[shown] += inBlock;
+        shown = !shown;
+        for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
+            panel->setVisible(shown);
+        frame(); // the panels shown or taken away, not counted
+        inBlock = 0;
+        start = cpuNanoseconds();
+    }
+    spent[shown] += cpuNanoseconds() - start;
+    frames[shown] += inBlock;
+    if (frames[0] == 0 || frames[1] == 0)
+        return; // too short to compare
+    state.counters["shown_ns"] = spent[1] / frames[1];
+    state.counters["hidden_ns"] = spent[0] / frames[0];
+    state.counters["ratio"] = (spent[1] / frames[1]) / (spent[0] / frames[0]);
 }
 
 void initSceneBench(benchmark::State &state)

@@ -42,8 +42,10 @@ void PanelOverlay::attach(X11Presenter *presenter)
     pixels_ = QImage();
     // A new value repaints nothing of Qt's when we draw it; Qt does not draw the labels
     // with the panels then either.
-    for (ValueLabel *label : values_)
+    for (ValueLabel *label : values_) {
+        label->syncText();
         label->setUpdatesEnabled(!presenter_);
+    }
     if (!presenter_)
         return;
     ratio_ = window_->devicePixelRatioF();

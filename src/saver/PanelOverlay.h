@@ -30,6 +30,9 @@ public:
     // Shows the panels through this presenter from now on; nullptr: Qt paints them.
     void attach(X11Presenter *presenter);
 
+    // Whether the labels are drawn here, so that a value need not be QLabel's text.
+    bool drawsValues() const { return presenter_ != nullptr; }
+
     // The label shows a new text.
     void labelChanged(ValueLabel &label);
 

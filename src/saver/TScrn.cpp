@@ -119,29 +119,35 @@ void TScrn::setCaption(ProgressLabel label, const QString &text)
 void TScrn::showCaption(ProgressLabel label, const QString &text)
 {
     ValueLabel *target = progressLabel(label);
+    target->syncText();
     if (target->text() == text)
         return;
     target->setText(text);
+    captionChanged(label);
+}
+
+void TScrn::captionChanged(ProgressLabel label)
+{
     const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
                               : label <= ProgressLabel::yVel2 ? 1
                                                               : 2;
     if (panels_[panel].fit())
         placePanels();
-    overlay_->labelChanged(*target);
+    overlay_->labelChanged(*progressLabel(label));
 }
 
 QString TScrn::Caption(ProgressLabel label) const
 {
     const CaptionText &caption = captions_[std::size_t(label)];
     if (caption.shown)
-        return progressLabel(label)->text();
+        return progressLabel(label)->shownText();
     return QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size));
 }
 
 void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
 {
     CaptionText &caption = captions_[std::size_t(label)];
-    QLabel *target = progressLabel(label);
+    ValueLabel *target = progressLabel(label);
     const bool same = text == std::string_view(caption.bytes.data(), caption.size);
     if (same && (caption.shown || !target->isVisible()))
         return;
@@ -150,8 +156,14 @@ void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
         std::copy_n(text.begin(), caption.size, caption.bytes.begin());
     }
     caption.shown = target->isVisible();
-    if (caption.shown)
-        showCaption(label, QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size)));
+    if (!caption.shown)
+        return;
+    // Where we draw the panels, a value needs no text object of Qt's.
+    const std::string_view stored(caption.bytes.data(), caption.size);
+    if (overlay_->drawsValues() && target->setValue(stored))
+        captionChanged(label);
+    else
+        showCaption(label, QString::fromLocal8Bit(stored.data(), qsizetype(stored.size())));
 }
 
 void TScrn::FormCreate()

@@ -88,6 +88,8 @@ private:
     void attachSurface(QSize size);
     void showChanged();
     void showCaption(ProgressLabel label, const QString &text);
+    // The label shows a new text: its panel is fitted to it and it is drawn.
+    void captionChanged(ProgressLabel label);
     // Sizes window and surface to ScreenSize, sets up the scene and places the panels on the
     // new width; false when that failed.
     bool coverScreenWithScene();

@@ -80,11 +80,12 @@ const ValueLabel::Glyphs &ValueLabel::glyphs() const
     return *glyphs_;
 }
 
-bool ValueLabel::layOut(QList<quint32> *indexes, QList<QPointF> *positions, qreal &width) const
+bool ValueLabel::layOut(QStringView text, QList<quint32> *indexes, QList<QPointF> *positions,
+                        qreal &width) const
 {
     const Glyphs &g = glyphs();
     width = 0;
-    for (const QChar c : text()) {
+    for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code >= g.known.size() || !g.known[code])
             return false;
@@ -99,15 +100,48 @@ bool ValueLabel::layOut(QList<quint32> *indexes, QList<QPointF> *positions, qrea
 
 int ValueLabel::textWidth() const
 {
+    const QString text = valueSet_ ? QString() : this->text();
     qreal width = 0;
-    if (!layOut(nullptr, nullptr, width))
-        width = QFontMetricsF(font()).horizontalAdvance(text());
+    if (!layOut(valueSet_ ? value() : QStringView(text), nullptr, nullptr, width))
+        width = QFontMetricsF(font()).horizontalAdvance(text);
     return static_cast<int>(std::ceil(width));
 }
 
 bool ValueLabel::drawInto(QImage &, QPoint) const
 {
     return false;
+}
+
+bool ValueLabel::setValue(std::string_view text)
+{
+    const Glyphs &g = glyphs();
+    if (text.size() > value_.size())
+        return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= g.known.size() || !g.known[std::size_t(c)])
+            return false;
+    std::copy(text.begin(), text.end(), value_.begin());
+    valueSize_ = text.size();
+    valueSet_ = true;
+    return true;
+}
+
+void ValueLabel::syncText()
+{
+    if (!valueSet_)
+        return;
+    valueSet_ = false;
+    setText(value().toString());
+}
+
+QStringView ValueLabel::value() const
+{
+    return QStringView(value_.data(), qsizetype(valueSize_));
+}
+
+QString ValueLabel::shownText() const
+{
+    return valueSet_ ? value().toString() : text();
 }
 
 void ValueLabel::paintEvent(QPaintEvent *event)
@@ -121,8 +155,9 @@ void ValueLabel::paintEvent(QPaintEvent *event)
         }
         indexes_.clear();
         positions_.clear();
+        const QString text = valueSet_ ? QString() : this->text();
         qreal width = 0;
-        if (layOut(&indexes_, &positions_, width)) {
+        if (layOut(valueSet_ ? value() : QStringView(text), &indexes_, &positions_, width)) {
             const QRect inside = contentsRect();
             const qreal left =
                 alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left();
