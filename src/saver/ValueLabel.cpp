@@ -375,10 +375,53 @@ QPointF ValueLabel::textTopLeft(qreal width) const
 
 int ValueLabel::textWidth() const
 {
+    QString text;
+    const QStringView shown = this->shown(text);
     qreal width = 0;
-    if (!glyphs().measure(text(), width))
-        width = QFontMetricsF(font()).horizontalAdvance(text());
+    if (!glyphs().measure(shown, width))
+        width = QFontMetricsF(font()).horizontalAdvance(shown.toString());
     return static_cast<int>(std::ceil(width));
+}
+
+bool ValueLabel::setValue(std::string_view text)
+{
+    const Glyphs &g = glyphs();
+    if (text.size() > value_.size())
+        return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= g.known.size() || !g.known[std::size_t(c)])
+            return false;
+    std::copy(text.begin(), text.end(), value_.begin());
+    valueSize_ = text.size();
+    valueSet_ = true;
+    return true;
+}
+
+void ValueLabel::syncText()
+{
+    if (!valueSet_)
+        return;
+    valueSet_ = false;
+    setText(value().toString());
+}
+
+QStringView ValueLabel::value() const
+{
+    return QStringView(value_.data(), qsizetype(valueSize_));
+}
+
+QStringView ValueLabel::shown(QString &text) const
+{
+    if (valueSet_)
+        return value();
+    text = this->text();
+    return text;
+}
+
+QString ValueLabel::shownText() const
+{
+    QString text;
+    return shown(text).toString();
 }
 
 void ValueLabel::paintEvent(QPaintEvent *event)
@@ -390,7 +433,8 @@ void ValueLabel::paintEvent(QPaintEvent *event)
             painter.setBrushOrigin(-pos());
             painter.fillRect(rect(), under->palette().brush(under->backgroundRole()));
         }
-        const QString shown = text();
+        QString text;
+        const QStringView shown = this->shown(text);
         qreal width = 0;
         if (glyphs().measure(shown, width)) {
             painter.setPen(palette().color(foregroundRole()));
@@ -410,7 +454,8 @@ bool ValueLabel::drawInto(QImage &target, QPoint at) const
     const QRgba64 pen = palette().color(foregroundRole()).rgba64();
     if (background.style() != Qt::SolidPattern || !background.isOpaque() || !pen.isOpaque())
         return false;
-    const QString shown = text();
+    QString text;
+    const QStringView shown = this->shown(text);
     qreal width = 0;
     if (!glyphs().measure(shown, width))
         return false;

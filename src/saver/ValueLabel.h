@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringView>
+#include <array>
 #include <memory>
+#include <string_view>
 
 class QImage;
 
@@ -26,6 +29,16 @@ public:
     // The width of the text shown, in whole pixels, as the font measures it.
     int textWidth() const;
 
+    // Shows a value without QLabel's text machinery, for a label whose pixels are drawn
+    // with drawInto: measuring and drawing take it, QLabel's text follows on syncText.
+    // False, changing nothing, when the text holds anything but digits, signs and
+    // separators of the label's font.
+    bool setValue(std::string_view text);
+    // QLabel's text becomes the value shown, if one was set.
+    void syncText();
+    // What the label shows: the value set, else QLabel's text.
+    QString shownText() const;
+
     // Draws the label as it shows now, its background as its paintEvent fills it and its
     // text, into target (QImage::Format_RGB32, may wrap foreign memory) with the label's
     // top-left at `at`; false, drawing nothing, when it cannot be drawn this way (a
@@ -43,11 +56,17 @@ private:
     const Glyphs &glyphs() const;
     // Where a line of the given width starts, by the label's alignment.
     QPointF textTopLeft(qreal width) const;
+    QStringView value() const;
+    // What the label shows, held in text when it is QLabel's text.
+    QStringView shown(QString &text) const;
 
     // Shared by every value label of the same font.
     mutable std::shared_ptr<const Glyphs> glyphs_;
     QList<quint32> indexes_;
     QList<QPointF> positions_;
+    std::array<char16_t, 64> value_{};
+    std::size_t valueSize_ = 0;
+    bool valueSet_ = false; // value_ is shown, QLabel's text lags
 };
 
 } // namespace caromba

@@ -105,7 +105,8 @@ TEST_P(ValueLabelTest, ShowsWhatAPlainLabelShows)
 
 // Drawn straight into memory, a label gives what Qt renders of it, pixel for pixel, with
 // each pen the saver's panels use and a coloured one, wherever it lands on the target,
-// and writes nothing outside its own rectangle. A text it cannot draw so it leaves alone.
+// its text given as QLabel's or as a value, and writes nothing outside its own rectangle.
+// A text it cannot draw so it leaves alone.
 TEST_P(ValueLabelTest, DrawsIntoMemoryWhatQtRenders)
 {
     const LabelCase &c = GetParam();
@@ -132,25 +133,29 @@ TEST_P(ValueLabelTest, DrawsIntoMemoryWhatQtRenders)
         {"over the top left corner", QPoint(-23, -6)},
         {"over the bottom right corner", QPoint(95, 30)},
     };
-    for (const auto &pen : pens) {
-        QFrame panel;
-        makeSaverPanel(panel);
-        ValueLabel value(&panel);
-        pen.setUp(panel, value);
-        value.setAlignment(c.alignment);
-        value.setText(QString::fromLatin1(c.text));
-        value.setGeometry(160, 4, 100, 15);
-        for (const auto &place : places) {
-            SCOPED_TRACE(std::string(pen.name) + " pen, " + place.name);
-            QImage before(150, 40, QImage::Format_RGB32);
-            before.fill(QColor(0x12, 0x34, 0x56));
-            QImage rendered = before;
-            value.render(&rendered, place.at);
-            QImage drawn = before;
-            ASSERT_EQ(value.drawInto(drawn, place.at), c.direct);
-            EXPECT_EQ(differingPixels(drawn, c.direct ? rendered : before), 0);
+    for (const auto &pen : pens)
+        for (const bool asValue : {false, true}) {
+            QFrame panel;
+            makeSaverPanel(panel);
+            ValueLabel value(&panel);
+            pen.setUp(panel, value);
+            value.setAlignment(c.alignment);
+            value.setText(QString::fromLatin1(asValue ? "-8.88" : c.text));
+            value.setGeometry(160, 4, 100, 15);
+            if (asValue && !value.setValue(c.text))
+                continue;
+            for (const auto &place : places) {
+                SCOPED_TRACE(std::string(pen.name) + " pen, " + place.name +
+                             (asValue ? ", as a value" : ", as QLabel's text"));
+                QImage before(150, 40, QImage::Format_RGB32);
+                before.fill(QColor(0x12, 0x34, 0x56));
+                QImage rendered = before;
+                value.render(&rendered, place.at);
+                QImage drawn = before;
+                ASSERT_EQ(value.drawInto(drawn, place.at), c.direct);
+                EXPECT_EQ(differingPixels(drawn, c.direct ? rendered : before), 0);
+            }
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ValueLabelTest, ::testing::ValuesIn(labelCases), caseName);
