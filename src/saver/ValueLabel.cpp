@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -80,7 +81,8 @@ struct Stretch {
 };
 
 // One value character at one phase: its coverage, row by row from the first covered pixel
-// to the last, and the rectangle of its stretches.
+// to the last (a byte a pixel, or red, green and blue bytes for subpixel glyphs), and the
+// rectangle of its stretches.
 struct Mask {
     bool made = false;
     std::vector<Stretch> stretches;
@@ -89,10 +91,11 @@ struct Mask {
 };
 
 // A pen on a background, as the palette gives them and as pixels: the pen times each
-// coverage, the same blended onto the plain background (most glyph pixels, where no other
-// glyph drew before), and whether text composed with it from the masks is what Qt draws
-// (it is not where Qt corrects gamma or draws subpixel glyphs, or where a colour is finer
-// than a pixel holds, and then such labels are rendered by Qt).
+// coverage, the pen blended by each coverage onto the plain background (most glyph pixels,
+// where no other glyph drew before), the same for each channel of subpixel glyphs, and
+// whether text composed with it from the masks is what Qt draws (it is not where Qt
+// corrects gamma, or where a colour is finer than a pixel holds, and then such labels are
+// rendered by Qt).
 struct Ink {
     QRgba64 givenPen{};
     QRgba64 givenBackground{};
@@ -101,22 +104,61 @@ struct Ink {
     bool exact = false;
     std::array<quint32, 256> source{};
     std::array<quint32, 256> onBackground{};
+    std::array<std::array<quint32, 256>, 3> channelsOnBackground{};
 };
 
-// Blends a pen over pixels by their coverage, as Qt's drawhelper blends a glyph.
-void blend(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+// A channel between two by a coverage byte, rounded as Qt's drawhelper rounds it.
+constexpr quint32 interpolate(quint32 to, quint32 from, quint32 coverage)
 {
-    for (qint64 i = 0; i < count; ++i)
-        pixels[i] = ink.source[coverage[i]] + byteMul(pixels[i], 255u - coverage[i]);
+    const quint32 t = to * coverage + from * (255 - coverage);
+    return (t + (t >> 8) + 0x80) >> 8;
 }
 
-// The same over pixels known to show the plain background.
-void blendOnBackground(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
-{
-    const quint32 *const onBackground = ink.onBackground.data();
-    for (qint64 i = 0; i < count; ++i)
-        pixels[i] = onBackground[coverage[i]];
-}
+// Grey glyphs, as Qt's drawhelper blends them: the pen times the coverage plus the pixel
+// under it times what is left.
+struct GreyGlyphs {
+    static constexpr std::size_t bytes = 1;
+
+    static void blend(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+    {
+        for (qint64 i = 0; i < count; ++i)
+            pixels[i] = ink.source[coverage[i]] + byteMul(pixels[i], 255u - coverage[i]);
+    }
+
+    // The same over pixels known to show the plain background.
+    static void blendOnBackground(quint32 *pixels, const uchar *coverage, qint64 count,
+                                  const Ink &ink)
+    {
+        const quint32 *const onBackground = ink.onBackground.data();
+        for (qint64 i = 0; i < count; ++i)
+            pixels[i] = onBackground[coverage[i]];
+    }
+};
+
+// Subpixel glyphs, as Qt's drawhelper blends them where it does not correct gamma: each
+// channel from the pixel under it towards the pen by its own coverage.
+struct SubpixelGlyphs {
+    static constexpr std::size_t bytes = 3;
+
+    static void blend(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+    {
+        for (qint64 i = 0; i < count; ++i, coverage += bytes) {
+            const QRgb under = pixels[i];
+            pixels[i] = qRgb(
+                int(interpolate(quint32(qRed(ink.pen)), quint32(qRed(under)), coverage[0])),
+                int(interpolate(quint32(qGreen(ink.pen)), quint32(qGreen(under)), coverage[1])),
+                int(interpolate(quint32(qBlue(ink.pen)), quint32(qBlue(under)), coverage[2])));
+        }
+    }
+
+    static void blendOnBackground(quint32 *pixels, const uchar *coverage, qint64 count,
+                                  const Ink &ink)
+    {
+        const auto &[red, green, blue] = ink.channelsOnBackground;
+        for (qint64 i = 0; i < count; ++i, coverage += bytes)
+            pixels[i] = red[coverage[0]] | green[coverage[1]] | blue[coverage[2]];
+    }
+};
 } // namespace
 
 struct ValueLabel::Glyphs {
@@ -128,6 +170,7 @@ struct ValueLabel::Glyphs {
     std::array<std::uint8_t, 128> slot{};
 
     // Made as labels first need them to draw straight into memory.
+    mutable std::optional<bool> subpixel;
     mutable std::vector<Mask> masks = std::vector<Mask>(valueCharacters.size() * phases);
     mutable std::vector<Ink> inks;
 
@@ -142,12 +185,19 @@ struct ValueLabel::Glyphs {
     // indexes and positions are the run's lists, kept by the caller to reuse.
     void drawRun(QPainter &painter, QPointF topLeft, QStringView text, QList<quint32> &indexes,
                  QList<QPointF> &positions) const;
+    // Whether Qt draws this font's glyphs for widgets with a coverage for each channel.
+    bool subpixelGlyphs() const;
     const Mask &mask(char16_t c, int phase) const;
     const Ink &ink(QRgba64 pen, QRgba64 background) const;
     // Blends text that measure takes into target, inside clip, as drawRun would draw it
     // over the ink's background; clip must show that background.
     void compose(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
                  const Ink &ink) const;
+    template <typename Kind>
+    void composeAs(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
+                   const Ink &ink) const;
+    // Every value character of the font side by side.
+    QString probe() const;
 };
 
 ValueLabel::ValueLabel(QWidget *parent) : QLabel(parent)
@@ -221,6 +271,41 @@ void ValueLabel::Glyphs::drawRun(QPainter &painter, QPointF topLeft, QStringView
     painter.drawGlyphRun(topLeft + QPointF(0, ascent), run);
 }
 
+QString ValueLabel::Glyphs::probe() const
+{
+    QString line;
+    for (const char c : valueCharacters)
+        if (known[std::size_t(c)])
+            line += QLatin1Char(c);
+    return line;
+}
+
+bool ValueLabel::Glyphs::subpixelGlyphs() const
+{
+    if (!subpixel) {
+        const QString line = probe();
+        qreal width = 0;
+        measure(line, width);
+        QImage shot(int(std::ceil(width)) + 2 * room,
+                    int(std::ceil(ascent + font.descent())) + 2 * room, QImage::Format_RGB32);
+        drawAsWidget(shot, [&](QPainter &painter) {
+            painter.fillRect(shot.rect(), Qt::black);
+            painter.setPen(Qt::white);
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+            drawRun(painter, QPointF(room, room), line, indexes, positions);
+        });
+        subpixel = false;
+        for (int y = 0; y < shot.height() && !*subpixel; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+            subpixel = std::any_of(row, row + shot.width(), [](QRgb pixel) {
+                return qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel);
+            });
+        }
+    }
+    return *subpixel;
+}
+
 const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
 {
     Mask &mask = masks[std::size_t(slot[c]) * phases + std::size_t(phase)];
@@ -245,9 +330,10 @@ const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
     });
     // A stretch a row, from its first covered pixel to its last: the few uncovered ones
     // between blend to what was there, and fewer, longer stretches draw faster.
+    const bool channels = subpixelGlyphs();
     for (int y = 0; y < shot.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
-        const auto covered = [](QRgb pixel) { return qRed(pixel) != 0; };
+        const auto covered = [](QRgb pixel) { return (pixel & RGB_MASK) != 0; };
         const auto *first = std::find_if(row, row + shot.width(), covered);
         if (first == row + shot.width())
             continue;
@@ -257,8 +343,13 @@ const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
         const Stretch &stretch = mask.stretches.emplace_back(
             Stretch{int(first - row) - left, y - top, int(last - first), mask.coverage.size()});
         mask.box |= QRect(stretch.x, stretch.y, stretch.length, 1);
-        for (; first != last; ++first)
+        for (; first != last; ++first) {
             mask.coverage.push_back(uchar(qRed(*first)));
+            if (channels) {
+                mask.coverage.push_back(uchar(qGreen(*first)));
+                mask.coverage.push_back(uchar(qBlue(*first)));
+            }
+        }
     }
     return mask;
 }
@@ -276,14 +367,18 @@ const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
     for (quint32 coverage = 0; coverage < ink.source.size(); ++coverage) {
         ink.source[coverage] = byteMul(ink.pen, coverage);
         ink.onBackground[coverage] = ink.source[coverage] + byteMul(ink.background, 255 - coverage);
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shift = 16 - 8 * channel;
+            ink.channelsOnBackground[std::size_t(channel)][coverage] =
+                interpolate((ink.pen >> shift) & 0xff, (ink.background >> shift) & 0xff, coverage)
+                << shift;
+        }
+        ink.channelsOnBackground[0][coverage] |= 0xff000000;
     }
     if (QRgba64::fromArgb32(ink.pen) != pen || QRgba64::fromArgb32(ink.background) != background)
         return ink;
     // Every value character side by side, drawn by Qt and composed here, must agree.
-    QString probe;
-    for (const char c : valueCharacters)
-        if (known[std::size_t(c)])
-            probe += QLatin1Char(c);
+    const QString probe = this->probe();
     qreal width = 0;
     measure(probe, width);
     QImage drawn(int(std::ceil(width)) + 2 * room,
@@ -306,6 +401,16 @@ const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
 void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topLeft,
                                  QStringView text, const Ink &ink) const
 {
+    if (subpixelGlyphs())
+        composeAs<SubpixelGlyphs>(target, clip, topLeft, text, ink);
+    else
+        composeAs<GreyGlyphs>(target, clip, topLeft, text, ink);
+}
+
+template <typename Kind>
+void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, QPointF topLeft,
+                                   QStringView text, const Ink &ink) const
+{
     auto *const bits = reinterpret_cast<quint32 *>(target.bits());
     const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
     const int top = int(topLeft.y());
@@ -327,8 +432,8 @@ void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topL
             top + glyph.box.top() >= clip.top() && top + glyph.box.bottom() <= clip.bottom()) {
             const qsizetype origin = top * stride + whole;
             for (const Stretch &stretch : glyph.stretches)
-                blendOnBackground(bits + (origin + stretch.y * stride + stretch.x),
-                                  glyph.coverage.data() + stretch.first, stretch.length, ink);
+                Kind::blendOnBackground(bits + (origin + stretch.y * stride + stretch.x),
+                                        glyph.coverage.data() + stretch.first, stretch.length, ink);
             drawn = right + 1;
             return;
         }
@@ -342,10 +447,12 @@ void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topL
             if (from >= to)
                 continue;
             quint32 *const pixels = bits + y * stride + from;
-            const uchar *const coverage = glyph.coverage.data() + stretch.first + (from - start);
+            const uchar *const coverage =
+                glyph.coverage.data() + stretch.first + std::size_t(from - start) * Kind::bytes;
             const qint64 over = std::clamp(drawn, from, to) - from;
-            blend(pixels, coverage, over, ink);
-            blendOnBackground(pixels + over, coverage + over, to - from - over, ink);
+            Kind::blend(pixels, coverage, over, ink);
+            Kind::blendOnBackground(pixels + over, coverage + std::size_t(over) * Kind::bytes,
+                                    to - from - over, ink);
         }
         drawn = std::max(drawn, right + 1);
     });
