@@ -198,6 +198,8 @@ struct ValueLabel::Glyphs {
                    const Ink &ink) const;
     // Every value character of the font side by side.
     QString probe() const;
+    // A line drawn by Qt through a widget, its top-left at (room, room).
+    QImage drawLine(QStringView line, QRgb pen, QRgb background) const;
 };
 
 ValueLabel::ValueLabel(QWidget *parent) : QLabel(parent)
@@ -280,21 +282,26 @@ QString ValueLabel::Glyphs::probe() const
     return line;
 }
 
+QImage ValueLabel::Glyphs::drawLine(QStringView line, QRgb pen, QRgb background) const
+{
+    qreal width = 0;
+    measure(line, width);
+    QImage shot(int(std::ceil(width)) + 2 * room,
+                int(std::ceil(ascent + font.descent())) + 2 * room, QImage::Format_RGB32);
+    drawAsWidget(shot, [&](QPainter &painter) {
+        painter.fillRect(shot.rect(), QColor::fromRgb(background));
+        painter.setPen(QColor::fromRgb(pen));
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        drawRun(painter, QPointF(room, room), line, indexes, positions);
+    });
+    return shot;
+}
+
 bool ValueLabel::Glyphs::subpixelGlyphs() const
 {
     if (!subpixel) {
-        const QString line = probe();
-        qreal width = 0;
-        measure(line, width);
-        QImage shot(int(std::ceil(width)) + 2 * room,
-                    int(std::ceil(ascent + font.descent())) + 2 * room, QImage::Format_RGB32);
-        drawAsWidget(shot, [&](QPainter &painter) {
-            painter.fillRect(shot.rect(), Qt::black);
-            painter.setPen(Qt::white);
-            QList<quint32> indexes;
-            QList<QPointF> positions;
-            drawRun(painter, QPointF(room, room), line, indexes, positions);
-        });
+        const QImage shot = drawLine(probe(), qRgb(255, 255, 255), qRgb(0, 0, 0));
         subpixel = false;
         for (int y = 0; y < shot.height() && !*subpixel; ++y) {
             const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
@@ -378,22 +385,11 @@ const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
     if (QRgba64::fromArgb32(ink.pen) != pen || QRgba64::fromArgb32(ink.background) != background)
         return ink;
     // Every value character side by side, drawn by Qt and composed here, must agree.
-    const QString probe = this->probe();
-    qreal width = 0;
-    measure(probe, width);
-    QImage drawn(int(std::ceil(width)) + 2 * room,
-                 int(std::ceil(ascent + font.descent())) + 2 * room, QImage::Format_RGB32);
-    const QPointF topLeft(room, room);
-    drawAsWidget(drawn, [&](QPainter &painter) {
-        painter.fillRect(drawn.rect(), QColor::fromRgb(ink.background));
-        painter.setPen(QColor::fromRgb(ink.pen));
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        drawRun(painter, topLeft, probe, indexes, positions);
-    });
+    const QString line = probe();
+    const QImage drawn = drawLine(line, ink.pen, ink.background);
     QImage composed(drawn.size(), QImage::Format_RGB32);
     composed.fill(ink.background);
-    compose(composed, composed.rect(), topLeft, probe, ink);
+    compose(composed, composed.rect(), QPointF(room, room), line, ink);
     ink.exact = drawn == composed;
     return ink;
 }
