@@ -22,6 +22,7 @@ PanelOverlay::PanelOverlay(QWidget &window, std::vector<QFrame *> panels)
         for (ValueLabel *label : panel->findChildren<ValueLabel *>())
             values_.push_back(label);
     }
+    places_.assign(values_.size(), std::nullopt);
 }
 
 int PanelOverlay::rows() const
@@ -82,9 +83,16 @@ void PanelOverlay::renderPanels()
         panel->render(&pixels_, panel->pos());
         shown_.push_back(deviceRect(panel->geometry(), ratio_));
     }
-    for (ValueLabel *label : values_)
-        if (label->isVisibleTo(window_))
-            label->render(&pixels_, label->mapTo(window_, QPoint(0, 0)));
+    places_.assign(values_.size(), std::nullopt);
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        ValueLabel *label = values_[i];
+        if (!label->isVisibleTo(window_))
+            continue;
+        const QPoint at = label->mapTo(window_, QPoint(0, 0));
+        places_[i] = at;
+        if (ratio_ != 1 || !label->drawInto(pixels_, at))
+            label->render(&pixels_, at);
+    }
     presenter_->setOverlays(shown_);
     changed_ = shown_;
     stale_ = false;
@@ -92,14 +100,34 @@ void PanelOverlay::renderPanels()
 
 void PanelOverlay::labelChanged(ValueLabel &label)
 {
-    if (!presenter_ || stale_ || !label.isVisibleTo(window_))
+    if (!presenter_ || stale_)
         return;
+    const auto which = std::find(values_.begin(), values_.end(), &label);
+    if (which == values_.end() || !places_[std::size_t(which - values_.begin())])
+        return;
+    const QPoint at = *places_[std::size_t(which - values_.begin())];
     presenter_->finishReading();
-    const QPoint at = label.mapTo(window_, QPoint(0, 0));
     // Drawn straight only one to one; on a scaled screen Qt draws it.
-    if (ratio_ != 1 || !label.drawInto(pixels_, at))
-        label.render(&pixels_, at);
-    changed_.push_back(deviceRect(QRect(at, label.size()), ratio_));
+    QRect changed;
+    if (ratio_ == 1 && label.redrawInto(pixels_, at, changed)) {
+        if (!changed.isEmpty())
+            markChanged(changed);
+        return;
+    }
+    label.render(&pixels_, at);
+    markChanged(deviceRect(QRect(at, label.size()), ratio_));
+}
+
+void PanelOverlay::markChanged(const QRect &rect)
+{
+    // One put a panel: its labels lie close together.
+    for (QRect &known : changed_)
+        for (const QRect &panel : shown_)
+            if (panel.contains(known) && panel.contains(rect)) {
+                known |= rect;
+                return;
+            }
+    changed_.push_back(rect);
 }
 
 void PanelOverlay::present(std::span<const QRect> surfaceRects)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,10 +48,14 @@ protected:
 
 private:
     void renderPanels();
+    void markChanged(const QRect &rect);
 
     QWidget *window_;
     std::vector<QFrame *> panels_;
     std::vector<ValueLabel *> values_;
+    // Where each shown value label is in the window since the panels were last rendered;
+    // nowhere while hidden.
+    std::vector<std::optional<QPoint>> places_;
     X11Presenter *presenter_ = nullptr;
     qreal ratio_ = 1;
     QImage pixels_; // the presenter's overlay rows

@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace caromba
@@ -198,6 +199,10 @@ struct ValueLabel::Glyphs {
                    const Ink &ink) const;
     // Every value character of the font side by side.
     QString probe() const;
+    // The pixels that the ink of text's characters from..to-1 covers, drawn with the line's
+    // top-left at topLeft, empty when none; and the pen position of character to.
+    std::pair<QRect, qreal> inkBounds(QPointF topLeft, QStringView text, qsizetype from,
+                                      qsizetype to) const;
     // A line drawn by Qt through a widget, its top-left at (room, room).
     QImage drawLine(QStringView line, QRgb pen, QRgb background) const;
 };
@@ -403,6 +408,45 @@ void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topL
         composeAs<GreyGlyphs>(target, clip, topLeft, text, ink);
 }
 
+std::pair<QRect, qreal> ValueLabel::Glyphs::inkBounds(QPointF topLeft, QStringView text,
+                                                      qsizetype from, qsizetype to) const
+{
+    qint64 left = std::numeric_limits<qint64>::max();
+    qint64 right = std::numeric_limits<qint64>::min();
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    qreal end = 0;
+    qsizetype at = 0;
+    qreal width = 0;
+    layOut(text, width, [&](char16_t c, qreal x) {
+        if (at == to)
+            end = x;
+        if (at >= from && at < to) {
+            const qint64 pen = qRound64((topLeft.x() + x) * phases);
+            const int phase = int(pen & (phases - 1));
+            const qint64 whole = (pen - phase) / phases;
+            const Mask &glyph = mask(c, phase);
+            if (!glyph.stretches.empty()) {
+                left = std::min(left, whole + glyph.box.left());
+                right = std::max(right, whole + glyph.box.right());
+                top = std::min(top, glyph.box.top());
+                bottom = std::max(bottom, glyph.box.bottom());
+            }
+        }
+        ++at;
+    });
+    if (at == to)
+        end = width;
+    if (left > right)
+        return {QRect(), end};
+    // Far outside any image the places are of no use; nothing is drawn there.
+    constexpr qint64 limit = std::numeric_limits<int>::max() / 4;
+    left = std::clamp(left, -limit, limit);
+    right = std::clamp(right, -limit, limit);
+    const qint64 line = std::clamp<qint64>(qint64(topLeft.y()), -limit, limit);
+    return {QRect(QPoint(int(left), int(line + top)), QPoint(int(right), int(line + bottom))), end};
+}
+
 template <typename Kind>
 void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, QPointF topLeft,
                                    QStringView text, const Ink &ink) const
@@ -478,6 +522,8 @@ QPointF ValueLabel::textTopLeft(qreal width) const
 
 int ValueLabel::textWidth() const
 {
+    if (valueSet_)
+        return static_cast<int>(std::ceil(valueWidth_));
     QString text;
     const QStringView shown = this->shown(text);
     qreal width = 0;
@@ -497,6 +543,7 @@ bool ValueLabel::setValue(std::string_view text)
     std::copy(text.begin(), text.end(), value_.begin());
     valueSize_ = text.size();
     valueSet_ = true;
+    g.measure(value(), valueWidth_);
     return true;
 }
 
@@ -550,45 +597,148 @@ void ValueLabel::paintEvent(QPaintEvent *event)
 
 bool ValueLabel::drawInto(QImage &target, QPoint at) const
 {
-    const QWidget *under = parentWidget();
-    if (!under || target.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1)
+    QRect changed;
+    return draw(target, at, false, changed);
+}
+
+bool ValueLabel::redrawInto(QImage &target, QPoint at, QRect &changed) const
+{
+    return draw(target, at, true, changed);
+}
+
+bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &changed) const
+{
+    changed = QRect();
+    // What is not drawn here leaves the target as nobody here knows it.
+    const auto refuse = [this] {
+        drawn_.bits = nullptr;
         return false;
-    const QBrush &background = under->palette().brush(under->backgroundRole());
-    const QRgba64 pen = palette().color(foregroundRole()).rgba64();
-    if (background.style() != Qt::SolidPattern || !background.isOpaque() || !pen.isOpaque())
-        return false;
+    };
+    const Look &look = this->look();
+    if (!look.plain || target.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1)
+        return refuse();
+    const QRgba64 pen = look.pen;
+    const QRgba64 backgroundColour = look.background;
     QString text;
     const QStringView shown = this->shown(text);
-    qreal width = 0;
-    if (!glyphs().measure(shown, width))
-        return false;
-    const Ink &ink = glyphs().ink(pen, background.color().rgba64());
+    qreal width = valueWidth_;
+    if (!valueSet_ && !glyphs().measure(shown, width))
+        return refuse();
+    const Ink &ink = glyphs().ink(pen, backgroundColour);
     if (!ink.exact)
-        return false;
+        return refuse();
 
     // The label's rectangle within the target, reckoned wide so that no place overflows.
     const qint64 left = std::max<qint64>(at.x(), 0);
     const qint64 top = std::max<qint64>(at.y(), 0);
     const qint64 right = std::min<qint64>(qint64(at.x()) + this->width(), target.width());
     const qint64 bottom = std::min<qint64>(qint64(at.y()) + height(), target.height());
-    if (left >= right || top >= bottom)
+    if (left >= right || top >= bottom) {
+        drawn_.bits = nullptr;
         return true;
-    const QRect clip(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1)));
+    }
+    QRect clip(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1)));
     auto *const bits = reinterpret_cast<quint32 *>(target.bits());
-    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
-    // One row filled, the others copied from it: a copy goes many pixels at a time.
-    quint32 *const first = bits + clip.top() * stride + clip.left();
-    std::fill_n(first, clip.width(), ink.background);
-    for (int y = clip.top() + 1; y <= clip.bottom(); ++y)
-        std::memcpy(bits + y * stride + clip.left(), first, std::size_t(clip.width()) * 4);
-    glyphs().compose(target, clip, QPointF(at) + textTopLeft(width), shown, ink);
+    const QPointF topLeft(at.x() + (alignment() & Qt::AlignRight ? look.inside.right() + 1 - width
+                                                                 : look.inside.left()),
+                          at.y() + look.inside.top());
+    const Drawn &known = drawn_;
+    if (onlyChanged && known.bits == target.constBits() &&
+        known.bytesPerLine == target.bytesPerLine() && known.at == at && known.size == size() &&
+        known.pen == pen && known.background == backgroundColour && known.width == width &&
+        known.length == std::size_t(shown.size())) {
+        // Characters that differ, at the places they had: where the old and the new ones
+        // inked is all that changes, drawn again with every glyph that reaches into it.
+        // Fewer rows and columns written are fewer lines taken back from the X server,
+        // which read them for the last frame.
+        const QStringView before(known.text.data(), qsizetype(known.length));
+        qsizetype from = 0;
+        qsizetype to = shown.size();
+        while (from < to && before[from] == shown[from])
+            ++from;
+        while (to > from && before[to - 1] == shown[to - 1])
+            --to;
+        if (from == to)
+            return true;
+        const auto [was, wasEnd] = glyphs().inkBounds(topLeft, before, from, to);
+        const auto [is, isEnd] = glyphs().inkBounds(topLeft, shown, from, to);
+        if (wasEnd == isEnd)
+            clip = clip.intersected(was | is);
+    }
+    if (!clip.isEmpty()) {
+        const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
+        for (int y = clip.top(); y <= clip.bottom(); ++y)
+            std::fill_n(bits + y * stride + clip.left(), clip.width(), ink.background);
+        glyphs().compose(target, clip, topLeft, shown, ink);
+    }
+    changed = clip;
+    if (std::size_t(shown.size()) > drawn_.text.size()) {
+        drawn_.bits = nullptr; // drawn, but too long to keep
+        return true;
+    }
+    drawn_.bits = target.constBits();
+    drawn_.bytesPerLine = target.bytesPerLine();
+    drawn_.at = at;
+    drawn_.size = size();
+    drawn_.pen = pen;
+    drawn_.background = backgroundColour;
+    drawn_.width = width;
+    drawn_.length = std::size_t(shown.size());
+    std::copy(shown.utf16(), shown.utf16() + shown.size(), drawn_.text.begin());
     return true;
+}
+
+const ValueLabel::Look &ValueLabel::look() const
+{
+    const QWidget *under = parentWidget();
+    const QPalette::ColorRole penRole = foregroundRole();
+    const QPalette::ColorRole backgroundRole = under ? under->backgroundRole() : QPalette::NoRole;
+    if (look_ && look_->under == under && look_->penRole == penRole &&
+        look_->backgroundRole == backgroundRole)
+        return *look_;
+    Look &look = look_.emplace();
+    look.under = under;
+    look.penRole = penRole;
+    look.backgroundRole = backgroundRole;
+    look.inside = contentsRect();
+    if (!under)
+        return look;
+    const QBrush &background = under->palette().brush(backgroundRole);
+    const QColor pen = palette().color(penRole);
+    look.plain =
+        background.style() == Qt::SolidPattern && background.isOpaque() && pen.rgba64().isOpaque();
+    look.pen = pen.rgba64();
+    look.background = background.color().rgba64();
+    return look;
+}
+
+void ValueLabel::resizeEvent(QResizeEvent *event)
+{
+    look_.reset();
+    QLabel::resizeEvent(event);
 }
 
 void ValueLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::ContentsRectChange:
+        look_.reset();
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::FontChange) {
         glyphs_.reset();
+        // A value the new font cannot lay out goes the general way.
+        if (valueSet_ && !glyphs().measure(value(), valueWidth_))
+            syncText();
+    }
     QLabel::changeEvent(event);
 }
 

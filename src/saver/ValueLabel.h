@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QImage;
@@ -45,10 +46,15 @@ public:
     // character other than the value characters, a kerning font, a background that is not
     // one plain colour), and the caller then renders the label with QWidget::render.
     bool drawInto(QImage &target, QPoint at) const;
+    // As drawInto, but where the target still holds what drawInto or this last drew there,
+    // only the characters that differ from it are drawn again; changed gets the rectangle
+    // written, empty when nothing differs.
+    bool redrawInto(QImage &target, QPoint at, QRect &changed) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Glyphs;
@@ -59,6 +65,19 @@ private:
     QStringView value() const;
     // What the label shows, held in text when it is QLabel's text.
     QStringView shown(QString &text) const;
+    bool draw(QImage &target, QPoint at, bool onlyChanged, QRect &changed) const;
+    // The colours and the text's place that drawing into memory takes, looked up once for
+    // each change of them: through the palette they cost more than a value's drawing.
+    struct Look {
+        const QWidget *under = nullptr;
+        QPalette::ColorRole penRole = QPalette::NoRole;
+        QPalette::ColorRole backgroundRole = QPalette::NoRole;
+        bool plain = false; // an opaque pen on one opaque colour
+        QRgba64 pen{};
+        QRgba64 background{};
+        QRect inside;
+    };
+    const Look &look() const;
 
     // Shared by every value label of the same font.
     mutable std::shared_ptr<const Glyphs> glyphs_;
@@ -67,6 +86,21 @@ private:
     std::array<char16_t, 64> value_{};
     std::size_t valueSize_ = 0;
     bool valueSet_ = false; // value_ is shown, QLabel's text lags
+    qreal valueWidth_ = 0;
+    // What draw last left in a target, for drawing only what a new value changes.
+    struct Drawn {
+        const uchar *bits = nullptr; // none when unknown
+        qsizetype bytesPerLine = 0;
+        QPoint at;
+        QSize size;
+        QRgba64 pen{};
+        QRgba64 background{};
+        qreal width = 0;
+        std::array<char16_t, 64> text{};
+        std::size_t length = 0;
+    };
+    mutable Drawn drawn_;
+    mutable std::optional<Look> look_;
 };
 
 } // namespace caromba

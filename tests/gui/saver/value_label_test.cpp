@@ -212,3 +212,79 @@ TEST(ValueLabelDrawIntoTest, RefusesWhatItCannotDrawExactly)
 }
 
 } // namespace
+
+namespace
+{
+
+struct RedrawCase {
+    const char *name;
+    const char *before;
+    const char *after;
+    // Whether fewer columns than the label's are written.
+    bool narrower;
+};
+
+const RedrawCase redrawCases[] = {
+    {"OneDigit", "302.17", "305.17", true},
+    {"LastDigit", "302.17", "302.18", true},
+    {"SeparatorMoves", "1.234", "12.34", true},
+    {"EveryCharacter", "111.11", "888.88", true}, // the columns the text inks
+    {"Longer", "99.99", "100.00", false},
+    {"SignAppears", "0.13", "-0.13", false},
+    {"Same", "302.17", "302.17", true},
+};
+
+std::string redrawCaseName(const ::testing::TestParamInfo<RedrawCase> &info)
+{
+    return info.param.name;
+}
+
+class ValueLabelRedrawTest : public ::testing::TestWithParam<RedrawCase>
+{
+};
+
+} // namespace
+
+// A new value drawn over the old one ends as the new value drawn whole, while only the
+// pixels its changed characters ink are written; drawn elsewhere, it is drawn whole.
+TEST_P(ValueLabelRedrawTest, DrawsOnlyWhatChanged)
+{
+    const RedrawCase &c = GetParam();
+    QFrame panel;
+    makeSaverPanel(panel);
+    setColour(panel, QPalette::WindowText, Qt::black);
+    ValueLabel value(&panel);
+    value.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    value.setGeometry(40, 4, 40, 15);
+    const QPoint at(17, 9);
+    const QRect label(at, value.size());
+    QImage blank(150, 40, QImage::Format_RGB32);
+    blank.fill(QColor(0x12, 0x34, 0x56));
+
+    ASSERT_TRUE(value.setValue(c.after));
+    QImage whole = blank;
+    ASSERT_TRUE(value.drawInto(whole, at));
+
+    ASSERT_TRUE(value.setValue(c.before));
+    QImage redrawn = blank;
+    ASSERT_TRUE(value.drawInto(redrawn, at));
+    const QImage before = redrawn.copy(); // not shared, so that redrawn keeps its pixels' place
+    ASSERT_TRUE(value.setValue(c.after));
+    QRect changed;
+    ASSERT_TRUE(value.redrawInto(redrawn, at, changed));
+    EXPECT_EQ(differingPixels(redrawn, whole), 0);
+    EXPECT_TRUE(label.contains(changed) || changed.isEmpty());
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != redrawn.pixel(x, y)) {
+                ASSERT_TRUE(changed.contains(x, y)) << x << "," << y;
+            }
+    EXPECT_EQ(changed.width() < label.width(), c.narrower);
+
+    QImage elsewhere = before.copy();
+    ASSERT_TRUE(value.redrawInto(elsewhere, at + QPoint(50, 0), changed));
+    EXPECT_EQ(changed, QRect(at + QPoint(50, 0), value.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ValueLabelRedrawTest, ::testing::ValuesIn(redrawCases),
+                         redrawCaseName);
