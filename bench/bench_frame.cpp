@@ -10,15 +10,19 @@
 #include "engine/DayClock.h"
 #include "engine/Engine.h"
 #include "saver/TScrn.h"
+#include "system/Application.h"
+#include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTime>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -43,7 +47,9 @@ const std::string &picture()
     return path;
 }
 
-void setUpScene(TScrn &window, QSize size, std::int16_t mode)
+// The settings of the measured scene: two 200-pixel balls on a picture, fixed places,
+// fixed random numbers.
+void chooseScene(TScrn &window, QSize size, std::int16_t mode)
 {
     Scrn = &window;
     SaverSettings = SaverSettingsRecord();
@@ -62,6 +68,11 @@ void setUpScene(TScrn &window, QSize size, std::int16_t mode)
     TestMode = true;
     setFixedSeed(1); // the same frames each time
     setScreenSize(size);
+}
+
+void setUpScene(TScrn &window, QSize size, std::int16_t mode)
+{
+    chooseScene(window, size, mode);
     window.Surface().resize(size.width(), size.height());
     InitScene();
 }
@@ -87,6 +98,14 @@ double copyNanoseconds(const std::vector<QRegion> &frames, const QImage &from, Q
     } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / (double(rounds) * double(frames.size()));
+}
+
+// The CPU time of the process, all its threads.
+double cpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
 // The frame as the window takes it: the step, then the few rectangles to show. The same
@@ -126,43 +145,61 @@ void stepFrameBench(benchmark::State &state)
     state.counters["ratio"] = spent.count() / double(state.iterations()) / copy;
 }
 
-// A Normal frame of a shown window with its events processed, the progress panels shown
-// or not: what the progress display adds to a frame, labels painted included. With the
-// panels shown, the same frames are then run with them hidden; ratio is the one over the
-// other.
+// A Normal frame of the saver window as a run shows it: the step, its rectangles shown, the
+// events that follow. On an X display (DISPLAY set; give Xvfb a screen of the measured size)
+// that is the run's own way to the screen, the X server's reading of the frame's pixels
+// included; without one, Qt's painting offscreen. With the progress panels shown, blocks of
+// frames alternate between panels shown and hidden, so that both see the same machine;
+// shown_ns and hidden_ns are CPU time a frame (the waits for the server are not the frame's
+// cost), ratio the one over the other.
 void progressBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     TScrn window;
-    setUpScene(window, size, 0);
-    window.resize(size);
-    window.show();
-    const auto showPanels = [&window](bool shown) {
+    chooseScene(window, size, 0);
+    SaverSettings.ShowProgress = state.range(2) != 0;
+    window.setHosted(true); // no grabs of the keyboard and mouse
+    window.FormActivate();
+    App().SetOnIdle({}); // the frames come from here alone
+    QCoreApplication::processEvents();
+    state.SetLabel(window.presented() ? "direct" : "qt");
+    QEvent step(messageEventType(WM_STEPFRAME));
+    const auto frame = [&] {
+        QCoreApplication::sendEvent(&window, &step);
+        QCoreApplication::processEvents();
+    };
+    if (state.range(2) == 0) {
+        for (auto _ : state)
+            frame();
+        return;
+    }
+
+    constexpr int block = 200;
+    std::array<double, 2> spent{}; // hidden, shown
+    std::array<double, 2> frames{};
+    bool shown = true;
+    int inBlock = 0;
+    double start = cpuNanoseconds();
+    for (auto _ : state) {
+        frame();
+        if (++inBlock < block)
+            continue;
+        spent[shown] += cpuNanoseconds() - start;
+        frames[shown] += inBlock;
+        shown = !shown;
         for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
             panel->setVisible(shown);
-        QCoreApplication::processEvents();
-    };
-    const auto frame = [&window] {
-        StepFrame();
-        benchmark::DoNotOptimize(window.Surface().takeChangedRects());
-        QCoreApplication::processEvents();
-    };
-    showPanels(state.range(2) != 0);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        frame();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    if (state.range(2) == 0)
-        return;
-
-    setUpScene(window, size, 0);
-    showPanels(false);
-    const auto bare = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        frame();
-    const std::chrono::duration<double, std::nano> hidden = std::chrono::steady_clock::now() - bare;
-    state.counters["hidden_ns"] = hidden.count() / double(state.iterations());
-    state.counters["ratio"] = spent.count() / hidden.count();
+        frame(); // the panels shown or taken away, not counted
+        inBlock = 0;
+        start = cpuNanoseconds();
+    }
+    spent[shown] += cpuNanoseconds() - start;
+    frames[shown] += inBlock;
+    if (frames[0] == 0 || frames[1] == 0)
+        return; // too short to compare
+    state.counters["shown_ns"] = spent[1] / frames[1];
+    state.counters["hidden_ns"] = spent[0] / frames[0];
+    state.counters["ratio"] = (spent[1] / frames[1]) / (spent[0] / frames[0]);
 }
 
 void initSceneBench(benchmark::State &state)
@@ -197,7 +234,7 @@ BENCHMARK(initSceneBench)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include "core/State.h"
 #include "engine/Engine.h"
 #include "raster/PixelFont.h"
+#include "saver/ValueLabel.h"
 #include "system/Application.h"
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
@@ -51,6 +52,8 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         std::vector<std::vector<ValueLabel *>>{{ui_->xPos2, ui_->xVel2}, {ui_->yPos2, ui_->yVel2}});
     panels_.emplace_back(*ui_->Panel3, std::vector<QLabel *>{ui_->Label3},
                          std::vector<std::vector<ValueLabel *>>{{ui_->Energy}});
+    overlay_ =
+        std::make_unique<PanelOverlay>(*this, std::vector<QFrame *>{Panel1(), Panel2(), Panel3()});
     // Our window destroyed by another client ends the run as a stop does.
     if (WindowWatch *watch = WindowWatch::instance())
         watch->watch(*this, [this] { StopSaver(); });
@@ -77,7 +80,7 @@ QFrame *TScrn::Panel3() const
     return ui_->Panel3;
 }
 
-QLabel *TScrn::progressLabel(ProgressLabel label) const
+ValueLabel *TScrn::progressLabel(ProgressLabel label) const
 {
     switch (label) {
     case ProgressLabel::xPos1:
@@ -115,29 +118,36 @@ void TScrn::setCaption(ProgressLabel label, const QString &text)
 
 void TScrn::showCaption(ProgressLabel label, const QString &text)
 {
-    QLabel *target = progressLabel(label);
+    ValueLabel *target = progressLabel(label);
+    target->syncText();
     if (target->text() == text)
         return;
     target->setText(text);
+    captionChanged(label);
+}
+
+void TScrn::captionChanged(ProgressLabel label)
+{
     const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
                               : label <= ProgressLabel::yVel2 ? 1
                                                               : 2;
     if (panels_[panel].fit())
         placePanels();
+    overlay_->labelChanged(*progressLabel(label));
 }
 
 QString TScrn::Caption(ProgressLabel label) const
 {
     const CaptionText &caption = captions_[std::size_t(label)];
     if (caption.shown)
-        return progressLabel(label)->text();
+        return progressLabel(label)->shownText();
     return QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size));
 }
 
 void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
 {
     CaptionText &caption = captions_[std::size_t(label)];
-    QLabel *target = progressLabel(label);
+    ValueLabel *target = progressLabel(label);
     const bool same = text == std::string_view(caption.bytes.data(), caption.size);
     if (same && (caption.shown || !target->isVisible()))
         return;
@@ -146,8 +156,14 @@ void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
         std::copy_n(text.begin(), caption.size, caption.bytes.begin());
     }
     caption.shown = target->isVisible();
-    if (caption.shown)
-        showCaption(label, QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size)));
+    if (!caption.shown)
+        return;
+    // Where we draw the panels, a value needs no text object of Qt's.
+    const std::string_view stored(caption.bytes.data(), caption.size);
+    if (overlay_->drawsValues() && target->setValue(stored))
+        captionChanged(label);
+    else
+        showCaption(label, QString::fromLocal8Bit(stored.data(), qsizetype(stored.size())));
 }
 
 void TScrn::FormCreate()
@@ -293,23 +309,22 @@ void TScrn::FormClose()
 void TScrn::attachSurface(QSize size)
 {
     surface_.resize(0, 0); // lets go of the presenter's pixels
-    presenter_ = X11Presenter::create(std::uint32_t(winId()), size);
+    overlay_->attach(nullptr);
+    presenter_ = X11Presenter::create(std::uint32_t(winId()), size, overlay_->rows());
     if (!presenter_) {
         surface_.resize(size.width(), size.height());
         update();
         return;
     }
     surface_.resize(size.width(), size.height(), presenter_->pixels(), presenter_->bytesPerLine());
-    // The panels are drawn by Qt; windows of their own keep them above the frames.
-    for (QFrame *panel : {Panel1(), Panel2(), Panel3()})
-        panel->setAttribute(Qt::WA_NativeWindow);
+    overlay_->attach(presenter_.get());
     showChanged();
 }
 
 void TScrn::showChanged()
 {
     if (presenter_) {
-        presenter_->present(surface_.takeChangedRects());
+        overlay_->present(surface_.takeChangedRects());
         return;
     }
     const QRegion changed = surface_.takeChanged();
@@ -330,7 +345,7 @@ bool TScrn::event(QEvent *event)
             presenter_->finishReading();
         guarded([] { StepFrame(); });
         showChanged();
-        if (probe_.frameShown(surface_.image()))
+        if (probe_.frameShown([this] { return overlay_->shown(surface_.image()); }))
             App().SetOnIdle({});
         return true;
     }

@@ -3,7 +3,9 @@
 #include "engine/SaverWindow.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
+#include "saver/PanelOverlay.h"
 #include "saver/ProgressPanel.h"
+#include "saver/ValueLabel.h"
 #include "system/FrameProbe.h"
 
 #include <QWidget>
@@ -56,6 +58,9 @@ public:
     void setHosted(bool hosted) { hosted_ = hosted; }
     bool hosted() const { return hosted_; }
 
+    // Whether the frames reach the screen without Qt's painting.
+    bool presented() const { return presenter_ != nullptr; }
+
     // The host window has a new size (now ScreenSize): the scene starts again on the new
     // field, as a new run would.
     void reshape();
@@ -63,7 +68,7 @@ public:
     QFrame *Panel1() const;
     QFrame *Panel2() const;
     QFrame *Panel3() const;
-    QLabel *progressLabel(ProgressLabel label) const;
+    ValueLabel *progressLabel(ProgressLabel label) const;
 
     // The form's state, for those who watch it.
     bool firstActivation() const { return FirstActivation; }
@@ -83,6 +88,8 @@ private:
     void attachSurface(QSize size);
     void showChanged();
     void showCaption(ProgressLabel label, const QString &text);
+    // The label shows a new text: its panel is fitted to it and it is drawn.
+    void captionChanged(ProgressLabel label);
     // Sizes window and surface to ScreenSize, sets up the scene and places the panels on the
     // new width; false when that failed.
     bool coverScreenWithScene();
@@ -108,6 +115,7 @@ private:
     };
     std::array<CaptionText, 9> captions_;
     std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
+    std::unique_ptr<PanelOverlay> overlay_;
     bool hosted_ = false;
 };
 

@@ -3,10 +3,19 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QRgba64>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +26,139 @@ namespace
 {
 // What the values are made of: digits, signs, decimal separators.
 constexpr std::string_view valueCharacters = "0123456789-+.,";
+
+// Qt keeps pen positions in 1/64 px and draws each glyph on its own, from a coverage mask
+// for the phase its position lands on.
+constexpr int phases = 64;
+
+// Room around a glyph or a line for antialiased edges.
+constexpr int room = 4;
+
+// A pixel times a coverage byte, rounded as Qt's drawhelper rounds it. Qt draws a glyph
+// pixel as the pen times the coverage plus the pixel under it times what is left.
+constexpr quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// A widget that only draws what it is given. Qt picks the glyph format by the device: for
+// a widget's painting by the font (subpixel glyphs where the desktop asks for them), for
+// an image's by the image. Masks and probes are drawn as labels are, through a widget.
+class Canvas : public QWidget
+{
+public:
+    explicit Canvas(const std::function<void(QPainter &)> &draw) : draw_(draw) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        draw_(painter);
+    }
+
+private:
+    const std::function<void(QPainter &)> &draw_;
+};
+
+void drawAsWidget(QImage &image, const std::function<void(QPainter &)> &draw)
+{
+    Canvas canvas(draw);
+    canvas.resize(image.size());
+    canvas.render(&image, QPoint(), QRegion(), {});
+}
+
+// A stretch of coverage in one row of a glyph, placed from the whole pixel of the pen
+// position and the top of the line.
+struct Stretch {
+    int x;
+    int y;
+    int length;
+    std::size_t first;
+};
+
+// One value character at one phase: its coverage, row by row from the first covered pixel
+// to the last (a byte a pixel, or red, green and blue bytes for subpixel glyphs), and the
+// rectangle of its stretches.
+struct Mask {
+    bool made = false;
+    std::vector<Stretch> stretches;
+    std::vector<uchar> coverage;
+    QRect box;
+};
+
+// A pen on a background, as the palette gives them and as pixels: the pen times each
+// coverage, the pen blended by each coverage onto the plain background (most glyph pixels,
+// where no other glyph drew before), the same for each channel of subpixel glyphs, and
+// whether text composed with it from the masks is what Qt draws (it is not where Qt
+// corrects gamma, or where a colour is finer than a pixel holds, and then such labels are
+// rendered by Qt).
+struct Ink {
+    QRgba64 givenPen{};
+    QRgba64 givenBackground{};
+    QRgb pen = 0;
+    QRgb background = 0;
+    bool exact = false;
+    std::array<quint32, 256> source{};
+    std::array<quint32, 256> onBackground{};
+    std::array<std::array<quint32, 256>, 3> channelsOnBackground{};
+};
+
+// A channel between two by a coverage byte, rounded as Qt's drawhelper rounds it.
+constexpr quint32 interpolate(quint32 to, quint32 from, quint32 coverage)
+{
+    const quint32 t = to * coverage + from * (255 - coverage);
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+// Grey glyphs, as Qt's drawhelper blends them: the pen times the coverage plus the pixel
+// under it times what is left.
+struct GreyGlyphs {
+    static constexpr std::size_t bytes = 1;
+
+    static void blend(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+    {
+        for (qint64 i = 0; i < count; ++i)
+            pixels[i] = ink.source[coverage[i]] + byteMul(pixels[i], 255u - coverage[i]);
+    }
+
+    // The same over pixels known to show the plain background.
+    static void blendOnBackground(quint32 *pixels, const uchar *coverage, qint64 count,
+                                  const Ink &ink)
+    {
+        const quint32 *const onBackground = ink.onBackground.data();
+        for (qint64 i = 0; i < count; ++i)
+            pixels[i] = onBackground[coverage[i]];
+    }
+};
+
+// Subpixel glyphs, as Qt's drawhelper blends them where it does not correct gamma: each
+// channel from the pixel under it towards the pen by its own coverage.
+struct SubpixelGlyphs {
+    static constexpr std::size_t bytes = 3;
+
+    static void blend(quint32 *pixels, const uchar *coverage, qint64 count, const Ink &ink)
+    {
+        for (qint64 i = 0; i < count; ++i, coverage += bytes) {
+            const QRgb under = pixels[i];
+            pixels[i] = qRgb(
+                int(interpolate(quint32(qRed(ink.pen)), quint32(qRed(under)), coverage[0])),
+                int(interpolate(quint32(qGreen(ink.pen)), quint32(qGreen(under)), coverage[1])),
+                int(interpolate(quint32(qBlue(ink.pen)), quint32(qBlue(under)), coverage[2])));
+        }
+    }
+
+    static void blendOnBackground(quint32 *pixels, const uchar *coverage, qint64 count,
+                                  const Ink &ink)
+    {
+        const auto &[red, green, blue] = ink.channelsOnBackground;
+        for (qint64 i = 0; i < count; ++i, coverage += bytes)
+            pixels[i] = red[coverage[0]] | green[coverage[1]] | blue[coverage[2]];
+    }
+};
 } // namespace
 
 struct ValueLabel::Glyphs {
@@ -25,6 +167,39 @@ struct ValueLabel::Glyphs {
     std::array<quint32, 128> index{};
     std::array<qreal, 128> advance{};
     std::array<bool, 128> known{};
+    std::array<std::uint8_t, 128> slot{};
+
+    // Made as labels first need them to draw straight into memory.
+    mutable std::optional<bool> subpixel;
+    mutable std::vector<Mask> masks = std::vector<Mask>(valueCharacters.size() * phases);
+    mutable std::vector<Ink> inks;
+
+    // Visits each character with its pen position from the start of the line and gives the
+    // width; false, part way, when the text needs the general layout.
+    template <typename Visit> bool layOut(QStringView text, qreal &width, Visit visit) const;
+    bool measure(QStringView text, qreal &width) const
+    {
+        return layOut(text, width, [](char16_t, qreal) {});
+    }
+    // Draws text that measure takes, its line's top-left at topLeft, with Qt's text drawing;
+    // indexes and positions are the run's lists, kept by the caller to reuse.
+    void drawRun(QPainter &painter, QPointF topLeft, QStringView text, QList<quint32> &indexes,
+                 QList<QPointF> &positions) const;
+    // Whether Qt draws this font's glyphs for widgets with a coverage for each channel.
+    bool subpixelGlyphs() const;
+    const Mask &mask(char16_t c, int phase) const;
+    const Ink &ink(QRgba64 pen, QRgba64 background) const;
+    // Blends text that measure takes into target, inside clip, as drawRun would draw it
+    // over the ink's background; clip must show that background.
+    void compose(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
+                 const Ink &ink) const;
+    template <typename Kind>
+    void composeAs(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
+                   const Ink &ink) const;
+    // Every value character of the font side by side.
+    QString probe() const;
+    // A line drawn by Qt through a widget, its top-left at (room, room).
+    QImage drawLine(QStringView line, QRgb pen, QRgb background) const;
 };
 
 ValueLabel::ValueLabel(QWidget *parent) : QLabel(parent)
@@ -42,13 +217,15 @@ std::shared_ptr<const ValueLabel::Glyphs> ValueLabel::lookUp(const QFont &shown)
     g->ascent = metrics.ascent();
     if (!g->font.isValid())
         return g;
-    for (const char c : valueCharacters) {
+    for (std::size_t slot = 0; slot < valueCharacters.size(); ++slot) {
+        const char c = valueCharacters[slot];
         const QList<quint32> index = g->font.glyphIndexesForString(QString(QLatin1Char(c)));
         if (index.size() != 1 || index.front() == 0)
             continue;
         g->index[std::size_t(c)] = index.front();
         g->advance[std::size_t(c)] = metrics.horizontalAdvance(QLatin1Char(c));
         g->known[std::size_t(c)] = true;
+        g->slot[std::size_t(c)] = std::uint8_t(slot);
     }
     // Side by side the characters must take exactly their own advances, as without kerning.
     for (const char a : valueCharacters)
@@ -63,6 +240,218 @@ std::shared_ptr<const ValueLabel::Glyphs> ValueLabel::lookUp(const QFont &shown)
             }
         }
     return g;
+}
+
+template <typename Visit>
+bool ValueLabel::Glyphs::layOut(QStringView text, qreal &width, Visit visit) const
+{
+    width = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= known.size() || !known[code])
+            return false;
+        visit(code, width);
+        width += advance[code];
+    }
+    return true;
+}
+
+void ValueLabel::Glyphs::drawRun(QPainter &painter, QPointF topLeft, QStringView text,
+                                 QList<quint32> &indexes, QList<QPointF> &positions) const
+{
+    indexes.clear();
+    positions.clear();
+    qreal width = 0;
+    layOut(text, width, [&](char16_t c, qreal x) {
+        indexes.append(index[c]);
+        positions.append(QPointF(x, 0));
+    });
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.drawGlyphRun(topLeft + QPointF(0, ascent), run);
+}
+
+QString ValueLabel::Glyphs::probe() const
+{
+    QString line;
+    for (const char c : valueCharacters)
+        if (known[std::size_t(c)])
+            line += QLatin1Char(c);
+    return line;
+}
+
+QImage ValueLabel::Glyphs::drawLine(QStringView line, QRgb pen, QRgb background) const
+{
+    qreal width = 0;
+    measure(line, width);
+    QImage shot(int(std::ceil(width)) + 2 * room,
+                int(std::ceil(ascent + font.descent())) + 2 * room, QImage::Format_RGB32);
+    drawAsWidget(shot, [&](QPainter &painter) {
+        painter.fillRect(shot.rect(), QColor::fromRgb(background));
+        painter.setPen(QColor::fromRgb(pen));
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        drawRun(painter, QPointF(room, room), line, indexes, positions);
+    });
+    return shot;
+}
+
+bool ValueLabel::Glyphs::subpixelGlyphs() const
+{
+    if (!subpixel) {
+        const QImage shot = drawLine(probe(), qRgb(255, 255, 255), qRgb(0, 0, 0));
+        subpixel = false;
+        for (int y = 0; y < shot.height() && !*subpixel; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+            subpixel = std::any_of(row, row + shot.width(), [](QRgb pixel) {
+                return qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel);
+            });
+        }
+    }
+    return *subpixel;
+}
+
+const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
+{
+    Mask &mask = masks[std::size_t(slot[c]) * phases + std::size_t(phase)];
+    if (mask.made)
+        return mask;
+    mask.made = true;
+    // White on black, each pixel of the glyph shows its coverage.
+    constexpr int largest = 1024;
+    const QRectF box = font.boundingRect(index[c]);
+    const int left = room + std::clamp(int(std::ceil(-box.left())), 0, largest);
+    const int top = room + std::clamp(int(std::ceil(-(ascent + box.top()))), 0, largest);
+    const int right = std::clamp(int(std::ceil(box.right())), 0, largest) + 1 + room;
+    const int bottom = std::clamp(int(std::ceil(ascent + box.bottom())), 0, largest) + room;
+    QImage shot(left + right, top + bottom, QImage::Format_RGB32);
+    drawAsWidget(shot, [&](QPainter &painter) {
+        painter.fillRect(shot.rect(), Qt::black);
+        painter.setPen(Qt::white);
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        drawRun(painter, QPointF(left + qreal(phase) / phases, top), QStringView(&c, 1), indexes,
+                positions);
+    });
+    // A stretch a row, from its first covered pixel to its last: the few uncovered ones
+    // between blend to what was there, and fewer, longer stretches draw faster.
+    const bool channels = subpixelGlyphs();
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        const auto covered = [](QRgb pixel) { return (pixel & RGB_MASK) != 0; };
+        const auto *first = std::find_if(row, row + shot.width(), covered);
+        if (first == row + shot.width())
+            continue;
+        const auto *last = std::find_if(std::make_reverse_iterator(row + shot.width()),
+                                        std::make_reverse_iterator(first), covered)
+                               .base();
+        const Stretch &stretch = mask.stretches.emplace_back(
+            Stretch{int(first - row) - left, y - top, int(last - first), mask.coverage.size()});
+        mask.box |= QRect(stretch.x, stretch.y, stretch.length, 1);
+        for (; first != last; ++first) {
+            mask.coverage.push_back(uchar(qRed(*first)));
+            if (channels) {
+                mask.coverage.push_back(uchar(qGreen(*first)));
+                mask.coverage.push_back(uchar(qBlue(*first)));
+            }
+        }
+    }
+    return mask;
+}
+
+const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
+{
+    for (const Ink &ink : inks)
+        if (ink.givenPen == pen && ink.givenBackground == background)
+            return ink;
+    Ink &ink = inks.emplace_back();
+    ink.givenPen = pen;
+    ink.givenBackground = background;
+    ink.pen = pen.toArgb32();
+    ink.background = background.toArgb32();
+    for (quint32 coverage = 0; coverage < ink.source.size(); ++coverage) {
+        ink.source[coverage] = byteMul(ink.pen, coverage);
+        ink.onBackground[coverage] = ink.source[coverage] + byteMul(ink.background, 255 - coverage);
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shift = 16 - 8 * channel;
+            ink.channelsOnBackground[std::size_t(channel)][coverage] =
+                interpolate((ink.pen >> shift) & 0xff, (ink.background >> shift) & 0xff, coverage)
+                << shift;
+        }
+        ink.channelsOnBackground[0][coverage] |= 0xff000000;
+    }
+    if (QRgba64::fromArgb32(ink.pen) != pen || QRgba64::fromArgb32(ink.background) != background)
+        return ink;
+    // Every value character side by side, drawn by Qt and composed here, must agree.
+    const QString line = probe();
+    const QImage drawn = drawLine(line, ink.pen, ink.background);
+    QImage composed(drawn.size(), QImage::Format_RGB32);
+    composed.fill(ink.background);
+    compose(composed, composed.rect(), QPointF(room, room), line, ink);
+    ink.exact = drawn == composed;
+    return ink;
+}
+
+void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topLeft,
+                                 QStringView text, const Ink &ink) const
+{
+    if (subpixelGlyphs())
+        composeAs<SubpixelGlyphs>(target, clip, topLeft, text, ink);
+    else
+        composeAs<GreyGlyphs>(target, clip, topLeft, text, ink);
+}
+
+template <typename Kind>
+void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, QPointF topLeft,
+                                   QStringView text, const Ink &ink) const
+{
+    auto *const bits = reinterpret_cast<quint32 *>(target.bits());
+    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
+    const int top = int(topLeft.y());
+    // Left of this column earlier glyphs may have drawn; right of it is plain background.
+    qint64 drawn = std::numeric_limits<qint64>::min();
+    qreal width = 0;
+    layOut(text, width, [&](char16_t c, qreal x) {
+        // The pen position as Qt's fixed point takes it.
+        const qint64 pen = qRound64((topLeft.x() + x) * phases);
+        const int phase = int(pen & (phases - 1));
+        const qint64 whole = (pen - phase) / phases;
+        const Mask &glyph = mask(c, phase);
+        const qint64 left = whole + glyph.box.left();
+        const qint64 right = whole + glyph.box.right();
+        if (glyph.stretches.empty() || right < clip.left() || left > clip.right())
+            return;
+        // Most glyphs lie wholly inside, clear of the glyphs before them.
+        if (left >= drawn && left >= clip.left() && right <= clip.right() &&
+            top + glyph.box.top() >= clip.top() && top + glyph.box.bottom() <= clip.bottom()) {
+            const qsizetype origin = top * stride + whole;
+            for (const Stretch &stretch : glyph.stretches)
+                Kind::blendOnBackground(bits + (origin + stretch.y * stride + stretch.x),
+                                        glyph.coverage.data() + stretch.first, stretch.length, ink);
+            drawn = right + 1;
+            return;
+        }
+        for (const Stretch &stretch : glyph.stretches) {
+            const qint64 y = top + stretch.y;
+            if (y < clip.top() || y > clip.bottom())
+                continue;
+            const qint64 start = whole + stretch.x;
+            const qint64 from = std::max<qint64>(start, clip.left());
+            const qint64 to = std::min<qint64>(start + stretch.length, clip.right() + 1);
+            if (from >= to)
+                continue;
+            quint32 *const pixels = bits + y * stride + from;
+            const uchar *const coverage =
+                glyph.coverage.data() + stretch.first + std::size_t(from - start) * Kind::bytes;
+            const qint64 over = std::clamp(drawn, from, to) - from;
+            Kind::blend(pixels, coverage, over, ink);
+            Kind::blendOnBackground(pixels + over, coverage + std::size_t(over) * Kind::bytes,
+                                    to - from - over, ink);
+        }
+        drawn = std::max(drawn, right + 1);
+    });
 }
 
 const ValueLabel::Glyphs &ValueLabel::glyphs() const
@@ -80,29 +469,62 @@ const ValueLabel::Glyphs &ValueLabel::glyphs() const
     return *glyphs_;
 }
 
-bool ValueLabel::layOut(QList<quint32> *indexes, QList<QPointF> *positions, qreal &width) const
+QPointF ValueLabel::textTopLeft(qreal width) const
 {
-    const Glyphs &g = glyphs();
-    width = 0;
-    for (const QChar c : text()) {
-        const char16_t code = c.unicode();
-        if (code >= g.known.size() || !g.known[code])
-            return false;
-        if (indexes) {
-            indexes->append(g.index[code]);
-            positions->append(QPointF(width, 0));
-        }
-        width += g.advance[code];
-    }
-    return true;
+    const QRect inside = contentsRect();
+    return {alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left(),
+            qreal(inside.top())};
 }
 
 int ValueLabel::textWidth() const
 {
+    QString text;
+    const QStringView shown = this->shown(text);
     qreal width = 0;
-    if (!layOut(nullptr, nullptr, width))
-        width = QFontMetricsF(font()).horizontalAdvance(text());
+    if (!glyphs().measure(shown, width))
+        width = QFontMetricsF(font()).horizontalAdvance(shown.toString());
     return static_cast<int>(std::ceil(width));
+}
+
+bool ValueLabel::setValue(std::string_view text)
+{
+    const Glyphs &g = glyphs();
+    if (text.size() > value_.size())
+        return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= g.known.size() || !g.known[std::size_t(c)])
+            return false;
+    std::copy(text.begin(), text.end(), value_.begin());
+    valueSize_ = text.size();
+    valueSet_ = true;
+    return true;
+}
+
+void ValueLabel::syncText()
+{
+    if (!valueSet_)
+        return;
+    valueSet_ = false;
+    setText(value().toString());
+}
+
+QStringView ValueLabel::value() const
+{
+    return QStringView(value_.data(), qsizetype(valueSize_));
+}
+
+QStringView ValueLabel::shown(QString &text) const
+{
+    if (valueSet_)
+        return value();
+    text = this->text();
+    return text;
+}
+
+QString ValueLabel::shownText() const
+{
+    QString text;
+    return shown(text).toString();
 }
 
 void ValueLabel::paintEvent(QPaintEvent *event)
@@ -114,23 +536,53 @@ void ValueLabel::paintEvent(QPaintEvent *event)
             painter.setBrushOrigin(-pos());
             painter.fillRect(rect(), under->palette().brush(under->backgroundRole()));
         }
-        indexes_.clear();
-        positions_.clear();
+        QString text;
+        const QStringView shown = this->shown(text);
         qreal width = 0;
-        if (layOut(&indexes_, &positions_, width)) {
-            const QRect inside = contentsRect();
-            const qreal left =
-                alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left();
-            QGlyphRun run;
-            run.setRawFont(glyphs().font);
-            run.setGlyphIndexes(indexes_);
-            run.setPositions(positions_);
+        if (glyphs().measure(shown, width)) {
             painter.setPen(palette().color(foregroundRole()));
-            painter.drawGlyphRun(QPointF(left, inside.top() + glyphs().ascent), run);
+            glyphs().drawRun(painter, textTopLeft(width), shown, indexes_, positions_);
             return;
         }
     }
     QLabel::paintEvent(event);
+}
+
+bool ValueLabel::drawInto(QImage &target, QPoint at) const
+{
+    const QWidget *under = parentWidget();
+    if (!under || target.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1)
+        return false;
+    const QBrush &background = under->palette().brush(under->backgroundRole());
+    const QRgba64 pen = palette().color(foregroundRole()).rgba64();
+    if (background.style() != Qt::SolidPattern || !background.isOpaque() || !pen.isOpaque())
+        return false;
+    QString text;
+    const QStringView shown = this->shown(text);
+    qreal width = 0;
+    if (!glyphs().measure(shown, width))
+        return false;
+    const Ink &ink = glyphs().ink(pen, background.color().rgba64());
+    if (!ink.exact)
+        return false;
+
+    // The label's rectangle within the target, reckoned wide so that no place overflows.
+    const qint64 left = std::max<qint64>(at.x(), 0);
+    const qint64 top = std::max<qint64>(at.y(), 0);
+    const qint64 right = std::min<qint64>(qint64(at.x()) + this->width(), target.width());
+    const qint64 bottom = std::min<qint64>(qint64(at.y()) + height(), target.height());
+    if (left >= right || top >= bottom)
+        return true;
+    const QRect clip(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1)));
+    auto *const bits = reinterpret_cast<quint32 *>(target.bits());
+    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
+    // One row filled, the others copied from it: a copy goes many pixels at a time.
+    quint32 *const first = bits + clip.top() * stride + clip.left();
+    std::fill_n(first, clip.width(), ink.background);
+    for (int y = clip.top() + 1; y <= clip.bottom(); ++y)
+        std::memcpy(bits + y * stride + clip.left(), first, std::size_t(clip.width()) * 4);
+    glyphs().compose(target, clip, QPointF(at) + textTopLeft(width), shown, ink);
+    return true;
 }
 
 void ValueLabel::changeEvent(QEvent *event)

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringView>
+#include <array>
 #include <memory>
+#include <string_view>
+
+class QImage;
 
 namespace caromba
 {
@@ -11,7 +16,9 @@ namespace caromba
 // and draws digits, signs and separators from advances and glyphs it looked up once for
 // its font, without laying the text out anew. Any other character, or a font in which
 // two of these characters do not simply add up side by side (kerning), takes QLabel's
-// own way.
+// own way. For a frame that reaches the screen without Qt's painting it can also draw
+// itself straight into pixel memory, from glyph coverage it took once from Qt's own text
+// drawing.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -22,6 +29,23 @@ public:
     // The width of the text shown, in whole pixels, as the font measures it.
     int textWidth() const;
 
+    // Shows a value without QLabel's text machinery, for a label whose pixels are drawn
+    // with drawInto: measuring and drawing take it, QLabel's text follows on syncText.
+    // False, changing nothing, when the text holds anything but digits, signs and
+    // separators of the label's font.
+    bool setValue(std::string_view text);
+    // QLabel's text becomes the value shown, if one was set.
+    void syncText();
+    // What the label shows: the value set, else QLabel's text.
+    QString shownText() const;
+
+    // Draws the label as it shows now, its background as its paintEvent fills it and its
+    // text, into target (QImage::Format_RGB32, may wrap foreign memory) with the label's
+    // top-left at `at`; false, drawing nothing, when it cannot be drawn this way (a
+    // character other than the value characters, a kerning font, a background that is not
+    // one plain colour), and the caller then renders the label with QWidget::render.
+    bool drawInto(QImage &target, QPoint at) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -30,14 +54,19 @@ private:
     struct Glyphs;
     static std::shared_ptr<const Glyphs> lookUp(const QFont &shown);
     const Glyphs &glyphs() const;
-    // Lays the text out into indexes_ and positions_ (pen positions from the start of the
-    // line) and gives its width; false when the text needs the general layout.
-    bool layOut(QList<quint32> *indexes, QList<QPointF> *positions, qreal &width) const;
+    // Where a line of the given width starts, by the label's alignment.
+    QPointF textTopLeft(qreal width) const;
+    QStringView value() const;
+    // What the label shows, held in text when it is QLabel's text.
+    QStringView shown(QString &text) const;
 
     // Shared by every value label of the same font.
     mutable std::shared_ptr<const Glyphs> glyphs_;
     QList<quint32> indexes_;
     QList<QPointF> positions_;
+    std::array<char16_t, 64> value_{};
+    std::size_t valueSize_ = 0;
+    bool valueSet_ = false; // value_ is shown, QLabel's text lags
 };
 
 } // namespace caromba

@@ -41,7 +41,7 @@ void FrameProbe::flushLog()
     pendingBytes_ = 0;
 }
 
-bool FrameProbe::frameShown(const QImage &surface)
+bool FrameProbe::frameShown(const std::function<QImage()> &shown)
 {
     ++frames_;
     if (log_ >= 0) {
@@ -58,7 +58,7 @@ bool FrameProbe::frameShown(const QImage &surface)
     if (!dump_.isEmpty()) {
         // Whoever waits for the file sees it only whole.
         QSaveFile file(dump_);
-        if (file.open(QIODevice::WriteOnly) && surface.save(&file, "PNG"))
+        if (file.open(QIODevice::WriteOnly) && shown().save(&file, "PNG"))
             file.commit();
     }
     return true;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 class QImage;
 
@@ -11,7 +12,7 @@ namespace caromba
 
 // Aids for tests and measurements of a live saver, idle unless the environment asks:
 //   CAROMBA_STOP_AFTER=N        no frame is requested after the Nth; the window stays
-//   CAROMBA_SURFACE_DUMP=FILE   the surface as PNG when frames stop there
+//   CAROMBA_SURFACE_DUMP=FILE   what the window shows, as PNG, when frames stop there
 //   CAROMBA_FRAME_LOG=FILE      a line per frame: the monotonic time it was shown, in ns
 class FrameProbe
 {
@@ -21,8 +22,9 @@ public:
     FrameProbe &operator=(const FrameProbe &) = delete;
     ~FrameProbe();
 
-    // After each frame is shown; true when no more frames are to be requested.
-    bool frameShown(const QImage &surface);
+    // After each frame is shown; true when no more frames are to be requested. shown
+    // gives what the window shows, only when it is to be written out.
+    bool frameShown(const std::function<QImage()> &shown);
 
 private:
     void flushLog();

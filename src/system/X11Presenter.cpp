@@ -50,18 +50,21 @@ bool takesOurPixels(xcb_connection_t *c, std::uint32_t window, std::uint8_t &dep
 
 } // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::create(std::uint32_t parent, QSize size)
+std::unique_ptr<X11Presenter> X11Presenter::create(std::uint32_t parent, QSize size,
+                                                   int overlayRows)
 {
     xcb_connection_t *c = X11Connection();
     std::uint8_t depth = 0;
     if (!c || parent == 0 || size.isEmpty() || !takesOurPixels(c, parent, depth))
         return nullptr;
-    return std::unique_ptr<X11Presenter>(new X11Presenter(c, parent, size, depth));
+    overlayRows = std::clamp(overlayRows, 0, size.height());
+    return std::unique_ptr<X11Presenter>(new X11Presenter(c, parent, size, overlayRows, depth));
 }
 
 X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
-                           std::uint8_t depth)
-    : connection_(connection), puts_(connection), size_(size), depth_(depth)
+                           int overlayRows, std::uint8_t depth)
+    : connection_(connection), puts_(connection), size_(size), overlayRows_(overlayRows),
+      depth_(depth)
 {
     xcb_connection_t *c = connection_;
     window_ = xcb_generate_id(c);
@@ -80,11 +83,14 @@ X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, Q
     gc_ = xcb_generate_id(puts_);
     const std::uint32_t noExposures[] = {0};
     xcb_create_gc(puts_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+    overlayGc_ = xcb_generate_id(puts_);
+    xcb_create_gc(puts_, overlayGc_, window_, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+    clip(puts_, overlayGc_, QRegion());
     maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(puts_)) * 4;
 
     attachSharedMemory();
     if (!segment_) {
-        heap_.assign(std::size_t(bytesPerLine()) * std::size_t(size_.height()), 0);
+        heap_.assign(std::size_t(bytesPerLine()) * std::size_t(size_.height() + overlayRows_), 0);
         pixels_ = heap_.data();
         rows_.resize(std::min(heap_.size(), maxRequestBytes_));
     }
@@ -117,7 +123,8 @@ void X11Presenter::attachSharedMemory()
     const xcb_query_extension_reply_t *shm = xcb_get_extension_data(puts_, &xcb_shm_id);
     if (!shm || !shm->present)
         return;
-    const std::size_t bytes = std::size_t(bytesPerLine()) * std::size_t(size_.height());
+    const std::size_t bytes =
+        std::size_t(bytesPerLine()) * std::size_t(size_.height() + overlayRows_);
     // Only our user can attach it, and the server only reads it.
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0)
@@ -148,6 +155,7 @@ X11Presenter::~X11Presenter()
         xcb_discard_reply(puts_, *reading_);
     QCoreApplication::instance()->removeNativeEventFilter(this);
     xcb_free_gc(puts_, gc_);
+    xcb_free_gc(puts_, overlayGc_);
     if (segment_)
         xcb_shm_detach(puts_, segment_);
     xcb_flush(puts_);
@@ -157,15 +165,49 @@ X11Presenter::~X11Presenter()
         shmdt(pixels_);
 }
 
-void X11Presenter::put(const QRect &rect)
+void X11Presenter::clip(xcb_connection_t *c, std::uint32_t gc, const QRegion &region)
+{
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect &r : region)
+        rects.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
+                         std::uint16_t(r.height())});
+    xcb_set_clip_rectangles(c, XCB_CLIP_ORDERING_YX_BANDED, gc, 0, 0, std::uint32_t(rects.size()),
+                            rects.data());
+}
+
+void X11Presenter::setOverlays(std::span<const QRect> rects)
+{
+    const QRect band(0, 0, size_.width(), overlayRows_);
+    std::vector<QRect> overlays;
+    QRegion covered;
+    for (const QRect &rect : rects)
+        if (const QRect inside = rect.intersected(band); !inside.isEmpty()) {
+            overlays.push_back(inside);
+            covered += inside;
+        }
+    if (overlays == overlays_)
+        return;
+    overlays_ = std::move(overlays);
+    if (covered.isEmpty()) {
+        const std::uint32_t none[] = {XCB_NONE};
+        xcb_change_gc(puts_, gc_, XCB_GC_CLIP_MASK, none);
+    } else {
+        clip(puts_, gc_, QRegion(QRect(QPoint(0, 0), size_)) - covered);
+    }
+    clip(puts_, overlayGc_, covered);
+}
+
+void X11Presenter::put(const QRect &rect, bool overlay)
 {
     const auto x = std::int16_t(rect.x()), y = std::int16_t(rect.y());
     const auto w = std::uint16_t(rect.width());
+    const std::uint32_t gc = overlay ? overlayGc_ : gc_;
+    const int from = overlay ? size_.height() + rect.y() : rect.y(); // the row it is read from
     if (segment_) {
-        xcb_shm_put_image(puts_, window_, gc_, std::uint16_t(size_.width()),
-                          std::uint16_t(size_.height()), std::uint16_t(x), std::uint16_t(y), w,
-                          std::uint16_t(rect.height()), x, y, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          segment_, 0);
+        xcb_shm_put_image(puts_, window_, gc, std::uint16_t(size_.width()),
+                          std::uint16_t(size_.height() + overlayRows_), std::uint16_t(x),
+                          std::uint16_t(from), w, std::uint16_t(rect.height()), x, y, depth_,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
         return;
     }
     // Plain requests carry their rows; as many rows a request as it can hold.
@@ -174,27 +216,32 @@ void X11Presenter::put(const QRect &rect)
     for (int top = rect.top(); top <= rect.bottom(); top += perRequest) {
         const int count = std::min(perRequest, rect.bottom() + 1 - top);
         for (int row = 0; row < count; ++row)
-            std::memcpy(rows_.data() + std::size_t(row) * rowBytes,
-                        pixels_ + std::size_t(top + row) * std::size_t(bytesPerLine()) +
-                            std::size_t(x) * 4,
-                        rowBytes);
-        xcb_put_image(puts_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, w, std::uint16_t(count), x,
+            std::memcpy(
+                rows_.data() + std::size_t(row) * rowBytes,
+                pixels_ + std::size_t(from + top - rect.top() + row) * std::size_t(bytesPerLine()) +
+                    std::size_t(x) * 4,
+                rowBytes);
+        xcb_put_image(puts_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc, w, std::uint16_t(count), x,
                       std::int16_t(top), 0, depth_, std::uint32_t(std::size_t(count) * rowBytes),
                       rows_.data());
     }
 }
 
-void X11Presenter::present(std::span<const QRect> rects)
+void X11Presenter::present(std::span<const QRect> rects, std::span<const QRect> overlayRects)
 {
-    const QRect all(QPoint(0, 0), size_);
     bool sent = false;
-    for (const QRect &rect : rects) {
-        const QRect inside = rect.intersected(all);
-        if (inside.isEmpty())
-            continue;
-        put(inside);
-        sent = true;
-    }
+    const auto putAll = [&](std::span<const QRect> all, const QRect &within, bool overlay) {
+        for (const QRect &rect : all) {
+            const QRect inside = rect.intersected(within);
+            if (inside.isEmpty())
+                continue;
+            put(inside, overlay);
+            sent = true;
+        }
+    };
+    putAll(rects, QRect(QPoint(0, 0), size_), false);
+    if (!overlays_.empty())
+        putAll(overlayRects, QRect(0, 0, size_.width(), overlayRows_), true);
     if (!sent)
         return;
     if (segment_) {
@@ -231,7 +278,7 @@ bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message,
         if (exposed->window != window_)
             return false;
         const QRect rect(exposed->x, exposed->y, exposed->width, exposed->height);
-        present(std::span<const QRect>(&rect, 1));
+        present(std::span<const QRect>(&rect, 1), std::span<const QRect>(&rect, 1));
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,10 @@ class OwnX11Connection;
 // The pixels are shown in a child window of ours that covers the parent and lies below
 // the parent's other children, so that native child widgets stay on top.
 //
+// Rows below the window's own hold an overlay of the window's top rows: where overlay
+// rectangles are set (panels over the frames), the window shows the overlay's pixels and
+// the puts of the frames leave those places alone, as a window leaves its children alone.
+//
 // The puts and the request that tells they are read go on a connection of our own to the
 // same server: on Qt's connection each reply would wake Qt's reader thread every frame.
 // The server keeps the order of requests per connection only, which is why every put,
@@ -33,8 +38,10 @@ class X11Presenter : public QAbstractNativeEventFilter
 {
 public:
     // A presenter over the X window parent, or none when the application does not run on
-    // X11 or the window's pixels are not 32-bit BGRX.
-    static std::unique_ptr<X11Presenter> create(std::uint32_t parent, QSize size);
+    // X11 or the window's pixels are not 32-bit BGRX; with an overlay of the top
+    // overlayRows rows.
+    static std::unique_ptr<X11Presenter> create(std::uint32_t parent, QSize size,
+                                                int overlayRows = 0);
 
     X11Presenter(const X11Presenter &) = delete;
     X11Presenter &operator=(const X11Presenter &) = delete;
@@ -42,9 +49,18 @@ public:
 
     std::uint8_t *pixels() { return pixels_; }
     int bytesPerLine() const { return size_.width() * 4; }
+    // The overlay's rows, pixel (x, y) of the window at (x, y) in them.
+    std::uint8_t *overlayPixels()
+    {
+        return pixels_ + std::size_t(bytesPerLine()) * std::size_t(size_.height());
+    }
+    int overlayRows() const { return overlayRows_; }
 
-    // Puts these rectangles of the pixels on the window.
-    void present(std::span<const QRect> rects);
+    // Where the overlay shows from now on; the window is not put again.
+    void setOverlays(std::span<const QRect> rects);
+
+    // Puts these rectangles of the pixels, and these of the overlay, on the window.
+    void present(std::span<const QRect> rects, std::span<const QRect> overlayRects = {});
 
     // Returns once the X server has read every pixel that a put sent, so that the pixels
     // may change. Each present ends with a request whose reply says so; by the next frame
@@ -54,19 +70,24 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size,
+    X11Presenter(xcb_connection_t *connection, std::uint32_t parent, QSize size, int overlayRows,
                  std::uint8_t depth);
     void connectOwn();
     void attachSharedMemory();
-    void put(const QRect &rect);
+    // Puts rect of the window from the pixels, or from the overlay's.
+    void put(const QRect &rect, bool overlay);
+    static void clip(xcb_connection_t *c, std::uint32_t gc, const QRegion &region);
 
     xcb_connection_t *connection_; // Qt's: the window and its events
     std::unique_ptr<OwnX11Connection> own_;
     xcb_connection_t *puts_; // the puts' and their replies': our own, else Qt's
     QSize size_;
+    int overlayRows_;
     std::uint8_t depth_;
     std::uint32_t window_ = 0;
-    std::uint32_t gc_ = 0;
+    std::uint32_t gc_ = 0;        // the frames': clipped out of the overlays
+    std::uint32_t overlayGc_ = 0; // the overlay's: clipped to them
+    std::vector<QRect> overlays_;
     std::uint32_t segment_ = 0; // the MIT-SHM segment's id on the server, 0 without one
     std::uint8_t *pixels_ = nullptr;
     std::vector<std::uint8_t> heap_;

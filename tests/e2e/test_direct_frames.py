@@ -1,8 +1,9 @@
 """The saver shows its frames on X11 straight from its own pixels: what is on the screen is
 exactly what the engine drew, in every mode, also after the window was covered and
 uncovered, and also on a display without MIT-SHM. The saver stops asking for frames after
-a known frame and writes its pixels out (CAROMBA_STOP_AFTER, CAROMBA_SURFACE_DUMP), so the
-screen can be held against them pixel for pixel."""
+a known frame and writes out what its window shows (CAROMBA_STOP_AFTER,
+CAROMBA_SURFACE_DUMP: its pixels, with the progress panels over them as Qt paints them then),
+so the screen can be held against them pixel for pixel."""
 
 import os
 import subprocess
@@ -23,17 +24,18 @@ class DirectFramesTest(unittest.TestCase):
     def tearDown(self):
         self.x.close()
 
-    def run_saver(self, mode, progress=0):
-        """Starts the saver in the mode with two visible balls; returns its pixels' file
-        once it has stopped after FRAMES frames."""
+    def run_saver(self, mode, progress=0, frames=FRAMES, **settings):
+        """Starts the saver in the mode with two visible balls; returns the file of what it
+        shows once it has stopped after the frames."""
         one, two = gradient_pictures(self.x.home, "320x240")
         self.x.write_config(settings_text({
             "BMP1": one, "BMP2": two, "Mode": mode, "ShowProgress": progress,
             "Rand1": 0, "Rand2": 0, "Size1": 4, "PosX1": 200, "PosY1": 250, "VelX1": 3,
             "VelY1": 2, "Size2": 3, "PosX2": 560, "PosY2": 330, "VelX2": -4, "VelY2": 3,
+            **settings,
         }))
         dump = os.path.join(self.x.home, f"surface-{mode}.png")
-        self.x.env["CAROMBA_STOP_AFTER"] = str(FRAMES)
+        self.x.env["CAROMBA_STOP_AFTER"] = str(frames)
         self.x.env["CAROMBA_SURFACE_DUMP"] = dump
         proc = self.x.start("/s")
         self.assertTrue(wait_until(lambda: os.path.exists(dump), timeout=20),
@@ -69,14 +71,16 @@ class DirectFramesTest(unittest.TestCase):
                 self.x = XSession(WIDTH, HEIGHT, xvfb_args=self.xvfb_args)
 
     def test_the_panels_stay_above_the_frames(self):
-        dump = self.run_saver(0, progress=1)
-        below = f"{WIDTH}x{HEIGHT - 60}+0+60"
-        self.assertTrue(self.shows_exactly(dump, crop=below))
-        # The top left panel, in its button-face colour, hides the black field there.
-        self.assertGreater(self.x.mean(self.x.screenshot(), "100x30+4+4"), 0.3)
+        # Ball 1 runs up into the top left corner, under Panel1, while its values change
+        # in every frame.
+        dump = self.run_saver(0, progress=1, frames=30, PosX1=150, PosY1=150, VelX1=-3,
+                              VelY1=-2)
+        self.assertTrue(self.shows_exactly(dump))
+        # The top left panel, in its button-face colour, hides the ball there.
+        self.assertGreater(self.x.mean(self.x.screenshot(), "100x30+4+4"), 0.8)
 
     def test_an_uncovered_window_shows_its_pixels_again(self):
-        dump = self.run_saver(0)
+        dump = self.run_saver(0, progress=1)
         self.assertTrue(self.shows_exactly(dump))
         cover, _ = self.x.host_window(0, 0, WIDTH, HEIGHT)
         try:

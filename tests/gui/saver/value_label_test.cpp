@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace caromba;
@@ -17,7 +19,57 @@ struct LabelCase {
     const char *name;
     const char *text;
     Qt::Alignment alignment;
+    // Made of value characters only, so that the label draws it straight into memory.
+    bool direct;
 };
+
+const LabelCase labelCases[] = {
+    {"Placeholder", "-9.99", Qt::AlignRight | Qt::AlignTop, true},
+    {"Typical", "-1234.56", Qt::AlignRight | Qt::AlignTop, true},
+    {"Short", "302.17", Qt::AlignRight | Qt::AlignTop, true},
+    {"OneDigit", "0", Qt::AlignRight | Qt::AlignTop, true},
+    {"EveryDigit", "1234567890.00", Qt::AlignRight | Qt::AlignTop, true},
+    {"OnesSideBySide", "1111.11", Qt::AlignRight | Qt::AlignTop, true},
+    {"CommaSeparator", "-10,25", Qt::AlignRight | Qt::AlignTop, true},
+    {"PlusSign", "+7,5", Qt::AlignRight | Qt::AlignTop, true},
+    {"LeftAligned", "-0.13", Qt::AlignLeft | Qt::AlignTop, true},
+    {"WiderThanTheLabel", "-12345678901234567.00", Qt::AlignRight | Qt::AlignTop, true},
+    {"ExponentForm", "-1.23456789E+10", Qt::AlignRight | Qt::AlignTop, false},
+    {"NotANumber", "NAN", Qt::AlignRight | Qt::AlignTop, false},
+    {"Empty", "", Qt::AlignRight | Qt::AlignTop, true},
+};
+
+std::string caseName(const ::testing::TestParamInfo<LabelCase> &info)
+{
+    return info.param.name;
+}
+
+// A panel as the saver's are: the Button role behind, the saver's font.
+void makeSaverPanel(QFrame &panel)
+{
+    panel.resize(300, 41);
+    panel.setAutoFillBackground(true);
+    panel.setBackgroundRole(QPalette::Button);
+    panel.setFont(pixelFont(QStringLiteral("Arial"), 12));
+}
+
+void setColour(QWidget &widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    widget.setPalette(palette);
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
 
 class ValueLabelTest : public ::testing::TestWithParam<LabelCase>
 {
@@ -29,13 +81,8 @@ TEST_P(ValueLabelTest, ShowsWhatAPlainLabelShows)
 {
     const LabelCase &c = GetParam();
     QFrame panel;
-    panel.resize(300, 41);
-    panel.setAutoFillBackground(true);
-    panel.setBackgroundRole(QPalette::Button);
-    panel.setFont(pixelFont(QStringLiteral("Arial"), 12));
-    QPalette black = panel.palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    panel.setPalette(black);
+    makeSaverPanel(panel);
+    setColour(panel, QPalette::WindowText, Qt::black);
     QLabel plain(&panel);
     ValueLabel value(&panel);
     for (QLabel *label : {&plain, static_cast<QLabel *>(&value)}) {
@@ -56,16 +103,112 @@ TEST_P(ValueLabelTest, ShowsWhatAPlainLabelShows)
         int(std::ceil(QFontMetricsF(panel.font()).horizontalAdvance(QString::fromLatin1(c.text)))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ValueLabelTest,
-    ::testing::Values(LabelCase{"Placeholder", "-9.99", Qt::AlignRight | Qt::AlignTop},
-                      LabelCase{"EveryDigit", "1234567890.00", Qt::AlignRight | Qt::AlignTop},
-                      LabelCase{"OnesSideBySide", "1111.11", Qt::AlignRight | Qt::AlignTop},
-                      LabelCase{"CommaSeparator", "-10,25", Qt::AlignRight | Qt::AlignTop},
-                      LabelCase{"LeftAligned", "-0.13", Qt::AlignLeft | Qt::AlignTop},
-                      LabelCase{"ExponentForm", "-1.23456789E+10", Qt::AlignRight | Qt::AlignTop},
-                      LabelCase{"NotANumber", "NAN", Qt::AlignRight | Qt::AlignTop},
-                      LabelCase{"Empty", "", Qt::AlignRight | Qt::AlignTop}),
-    [](const ::testing::TestParamInfo<LabelCase> &info) { return std::string(info.param.name); });
+// Drawn straight into memory, a label gives what Qt renders of it, pixel for pixel, with
+// each pen the saver's panels use and a coloured one, wherever it lands on the target,
+// its text given as QLabel's or as a value, and writes nothing outside its own rectangle.
+// A text it cannot draw so it leaves alone.
+TEST_P(ValueLabelTest, DrawsIntoMemoryWhatQtRenders)
+{
+    const LabelCase &c = GetParam();
+    // On the Button role a label's pen is its foreground role, ButtonText.
+    const struct {
+        const char *name;
+        std::function<void(QWidget &panel, const QWidget &label)> setUp;
+    } pens[] = {
+        {"black WindowText, as the saver sets it",
+         [](QWidget &panel, const QWidget &) {
+             setColour(panel, QPalette::WindowText, Qt::black);
+         }},
+        {"the palette's own", [](QWidget &, const QWidget &) {}},
+        {"coloured",
+         [](QWidget &panel, const QWidget &label) {
+             setColour(panel, label.foregroundRole(), QColor(0x1f, 0x5a, 0xa0));
+         }},
+    };
+    const struct {
+        const char *name;
+        QPoint at;
+    } places[] = {
+        {"inside", QPoint(17, 9)},
+        {"over the top left corner", QPoint(-23, -6)},
+        {"over the bottom right corner", QPoint(95, 30)},
+    };
+    for (const auto &pen : pens)
+        for (const bool asValue : {false, true}) {
+            QFrame panel;
+            makeSaverPanel(panel);
+            ValueLabel value(&panel);
+            pen.setUp(panel, value);
+            value.setAlignment(c.alignment);
+            value.setText(QString::fromLatin1(asValue ? "-8.88" : c.text));
+            value.setGeometry(160, 4, 100, 15);
+            if (asValue && !value.setValue(c.text))
+                continue;
+            for (const auto &place : places) {
+                SCOPED_TRACE(std::string(pen.name) + " pen, " + place.name +
+                             (asValue ? ", as a value" : ", as QLabel's text"));
+                QImage before(150, 40, QImage::Format_RGB32);
+                before.fill(QColor(0x12, 0x34, 0x56));
+                QImage rendered = before;
+                value.render(&rendered, place.at);
+                QImage drawn = before;
+                ASSERT_EQ(value.drawInto(drawn, place.at), c.direct);
+                EXPECT_EQ(differingPixels(drawn, c.direct ? rendered : before), 0);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ValueLabelTest, ::testing::ValuesIn(labelCases), caseName);
+
+// Where the label would not come out exactly as Qt renders it, it says so and draws
+// nothing.
+TEST(ValueLabelDrawIntoTest, RefusesWhatItCannotDrawExactly)
+{
+    const struct {
+        const char *name;
+        std::function<void(QFrame &panel, ValueLabel &value, QImage &target)> setUp;
+    } cases[] = {
+        {"a gradient behind",
+         [](QFrame &panel, ValueLabel &, QImage &) {
+             QLinearGradient gradient(0, 0, 0, 41);
+             gradient.setColorAt(0, Qt::white);
+             gradient.setColorAt(1, Qt::darkGray);
+             QPalette palette = panel.palette();
+             palette.setBrush(QPalette::Button, gradient);
+             panel.setPalette(palette);
+         }},
+        {"a translucent pen",
+         [](QFrame &panel, ValueLabel &value, QImage &) {
+             setColour(panel, value.foregroundRole(), QColor(0, 0, 0, 128));
+         }},
+        {"a pen finer than a pixel holds",
+         [](QFrame &panel, ValueLabel &value, QImage &) {
+             setColour(panel, value.foregroundRole(), QColor::fromRgba64(0x1234, 0x5678, 0x9abc));
+         }},
+        {"no panel behind",
+         [](QFrame &, ValueLabel &value, QImage &) { value.setParent(nullptr); }},
+        {"a target with alpha",
+         [](QFrame &, ValueLabel &, QImage &target) {
+             target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+         }},
+        {"a target of scaled pixels",
+         [](QFrame &, ValueLabel &, QImage &target) { target.setDevicePixelRatio(2); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFrame panel;
+        makeSaverPanel(panel);
+        ValueLabel value(&panel);
+        value.setAlignment(Qt::AlignRight | Qt::AlignTop);
+        value.setText(QStringLiteral("-1234.56"));
+        value.setGeometry(160, 4, 100, 15);
+        QImage target(150, 40, QImage::Format_RGB32);
+        target.fill(QColor(0x12, 0x34, 0x56));
+        c.setUp(panel, value, target);
+        const QImage before = target.copy();
+        EXPECT_FALSE(value.drawInto(target, QPoint(17, 9)));
+        EXPECT_EQ(differingPixels(target, before), 0);
+    }
+}
 
 } // namespace

@@ -1,0 +1,134 @@
+#include "saver/PanelOverlay.h"
+
+#include "saver/ValueLabel.h"
+#include "system/ScreenMetrics.h"
+#include "system/X11Presenter.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <algorithm>
+#include <cmath>
+
+namespace caromba
+{
+
+PanelOverlay::PanelOverlay(QWidget &window, std::vector<QFrame *> panels)
+    : window_(&window), panels_(std::move(panels))
+{
+    for (QFrame *panel : panels_) {
+        panel->installEventFilter(this);
+        for (QWidget *child : panel->findChildren<QWidget *>())
+            child->installEventFilter(this);
+        for (ValueLabel *label : panel->findChildren<ValueLabel *>())
+            values_.push_back(label);
+    }
+}
+
+int PanelOverlay::rows() const
+{
+    int bottom = 0;
+    for (const QFrame *panel : panels_)
+        bottom = std::max(bottom, panel->geometry().bottom() + 1);
+    return int(std::ceil(bottom * window_->devicePixelRatioF()));
+}
+
+void PanelOverlay::attach(X11Presenter *presenter)
+{
+    presenter_ = presenter;
+    shown_.clear();
+    changed_.clear();
+    uncovered_.clear();
+    stale_ = true;
+    pixels_ = QImage();
+    // A new value repaints nothing of Qt's when we draw it; Qt does not draw the labels
+    // with the panels then either.
+    for (ValueLabel *label : values_) {
+        label->syncText();
+        label->setUpdatesEnabled(!presenter_);
+    }
+    if (!presenter_)
+        return;
+    ratio_ = window_->devicePixelRatioF();
+    pixels_ = QImage(presenter_->overlayPixels(), presenter_->bytesPerLine() / 4,
+                     presenter_->overlayRows(), presenter_->bytesPerLine(), QImage::Format_RGB32);
+    pixels_.setDevicePixelRatio(ratio_);
+}
+
+bool PanelOverlay::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+        stale_ = true;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void PanelOverlay::renderPanels()
+{
+    presenter_->finishReading();
+    uncovered_ = shown_;
+    shown_.clear();
+    for (QFrame *panel : panels_) {
+        if (!panel->isVisibleTo(window_))
+            continue;
+        panel->render(&pixels_, panel->pos());
+        shown_.push_back(deviceRect(panel->geometry(), ratio_));
+    }
+    for (ValueLabel *label : values_)
+        if (label->isVisibleTo(window_))
+            label->render(&pixels_, label->mapTo(window_, QPoint(0, 0)));
+    presenter_->setOverlays(shown_);
+    changed_ = shown_;
+    stale_ = false;
+}
+
+void PanelOverlay::labelChanged(ValueLabel &label)
+{
+    if (!presenter_ || stale_ || !label.isVisibleTo(window_))
+        return;
+    presenter_->finishReading();
+    const QPoint at = label.mapTo(window_, QPoint(0, 0));
+    // Drawn straight only one to one; on a scaled screen Qt draws it.
+    if (ratio_ != 1 || !label.drawInto(pixels_, at))
+        label.render(&pixels_, at);
+    changed_.push_back(deviceRect(QRect(at, label.size()), ratio_));
+}
+
+void PanelOverlay::present(std::span<const QRect> surfaceRects)
+{
+    if (stale_)
+        renderPanels();
+    if (uncovered_.empty()) {
+        presenter_->present(surfaceRects, changed_);
+    } else {
+        uncovered_.insert(uncovered_.end(), surfaceRects.begin(), surfaceRects.end());
+        presenter_->present(uncovered_, changed_);
+        uncovered_.clear();
+    }
+    changed_.clear();
+}
+
+QImage PanelOverlay::shown(const QImage &surface) const
+{
+    if (!presenter_)
+        return surface;
+    QImage shown = surface.copy();
+    shown.setDevicePixelRatio(ratio_);
+    for (QFrame *panel : panels_)
+        if (panel->isVisibleTo(window_))
+            panel->render(&shown, panel->pos());
+    for (ValueLabel *label : values_)
+        if (label->isVisibleTo(window_))
+            label->render(&shown, label->mapTo(window_, QPoint(0, 0)));
+    return shown;
+}
+
+} // namespace caromba

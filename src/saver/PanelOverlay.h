@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <span>
+#include <vector>
+
+class QFrame;
+class QWidget;
+
+namespace caromba
+{
+
+class ValueLabel;
+class X11Presenter;
+
+// The progress panels where the presenter shows the window: their pixels are ours, in the
+// presenter's overlay rows, so that a new value costs the drawing of its label and one
+// small put, not Qt's painting of the window. A panel is rendered whole by Qt only when it
+// shows, hides, moves or lays its labels out anew.
+class PanelOverlay : public QObject
+{
+public:
+    PanelOverlay(QWidget &window, std::vector<QFrame *> panels);
+
+    // The rows from the top that the panels may cover, in device pixels.
+    int rows() const;
+
+    // Shows the panels through this presenter from now on; nullptr: Qt paints them.
+    void attach(X11Presenter *presenter);
+
+    // Whether the labels are drawn here, so that a value need not be QLabel's text.
+    bool drawsValues() const { return presenter_ != nullptr; }
+
+    // The label shows a new text.
+    void labelChanged(ValueLabel &label);
+
+    // Puts the frame's changed rectangles of the surface and what changed on the panels.
+    void present(std::span<const QRect> surfaceRects);
+
+    // What the window shows: the surface with the panels over it as Qt paints them now.
+    QImage shown(const QImage &surface) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void renderPanels();
+
+    QWidget *window_;
+    std::vector<QFrame *> panels_;
+    std::vector<ValueLabel *> values_;
+    X11Presenter *presenter_ = nullptr;
+    qreal ratio_ = 1;
+    QImage pixels_; // the presenter's overlay rows
+    bool stale_ = true;
+    std::vector<QRect> shown_;     // where the panels show, in device pixels
+    std::vector<QRect> changed_;   // of the overlay, since the last present
+    std::vector<QRect> uncovered_; // of the surface, where panels showed before
+};
+
+} // namespace caromba
