@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """The live saver's CPU beside its floor, in one run on one Xvfb: `caromb /s` in Normal
-with two visible balls (200 and 150 pixels, on two real pictures), then the bare XShm
+with two visible balls (200 and 150 pixels, on two real pictures), and the bare XShm
 client (bench/bare_xshm) moving two discs alike. For each it reads the CPU time of the
 program and of the X server over the same number of seconds, and prints the shares of
 one core, the ratio of the totals and the saver's frame intervals.
 
-    bench/measure_saver_cpu.py BUILD [--seconds 20] [--size 1920x1080] [--progress]
-                                     [--mode 0] [--ini FILE]
+A shared machine drifts by more than the difference looked for, so the two take turns for
+a number of rounds (caromb first in odd rounds, the client first in even ones, so that a
+drift weighs on both alike); each round is printed, and the ratio is that of the summed
+totals, with the spread of the rounds' own ratios beside it.
+
+    bench/measure_saver_cpu.py BUILD [--seconds 20] [--rounds 3] [--size 1920x1080]
+                                     [--progress] [--mode 0] [--ini FILE]
 
 BUILD is the build directory holding caromb and bare_xshm.
 """
@@ -55,25 +60,29 @@ def measure(x, proc, seconds):
 
 
 def intervals(log, since, until):
+    """The gaps between frames shown in the time, in milliseconds."""
     with open(log) as f:
         times = [int(line) for line in f if line.strip()]
     times = [t for t in times if since <= t <= until]
-    gaps = sorted((b - a) / 1e6 for a, b in zip(times, times[1:]))
-    if not gaps:
-        return None
-    return (statistics.fmean(gaps), statistics.median(gaps),
-            gaps[min(len(gaps) - 1, int(0.99 * len(gaps)))], len(gaps))
+    return [(b - a) / 1e6 for a, b in zip(times, times[1:])]
+
+
+def share_line(name, own, server):
+    return f"  {name:<12} own {own:5.2f}  X server {server:5.2f}  total {own + server:5.2f}"
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--progress", action="store_true", help="with the progress display")
     parser.add_argument("--mode", type=int, default=0)
     parser.add_argument("--ini", help="a CONTROL.INI of your own instead")
     args = parser.parse_args()
+    if args.rounds < 1:
+        parser.error("--rounds must be at least 1")
     width, height = (int(v) for v in args.size.split("x"))
     caromb = os.path.join(os.path.abspath(args.build), "caromb")
     bare = os.path.join(os.path.abspath(args.build), "bare_xshm")
@@ -91,27 +100,58 @@ def main():
                 "Size1": 4, "PosX1": 400, "PosY1": 400, "VelX1": 3, "VelY1": 2,
                 "Size2": 3, "PosX2": width - 400, "PosY2": height - 300, "VelX2": -2, "VelY2": 3,
             }))
-        log = os.path.join(work, "frames.log")
-        x.env["CAROMBA_FRAME_LOG"] = log
-        start = time.monotonic_ns()
-        saver = measure(x, x.start("/s", program=caromb), args.seconds)
-        end = time.monotonic_ns()
-        del x.env["CAROMBA_FRAME_LOG"]
-        floor = measure(x, x.start(program=bare), args.seconds)
 
+        gaps = []
+
+        def run_saver(round_number):
+            log = os.path.join(work, f"frames-{round_number}.log")
+            x.env["CAROMBA_FRAME_LOG"] = log
+            start = time.monotonic_ns()
+            shares = measure(x, x.start("/s", program=caromb), args.seconds)
+            end = time.monotonic_ns()
+            del x.env["CAROMBA_FRAME_LOG"]
+            gaps.extend(intervals(log, start + int(SETTLE_SECONDS * 1e9), end))
+            return shares
+
+        def run_floor(_):
+            return measure(x, x.start(program=bare), args.seconds)
+
+        rounds = []
+        for number in range(1, args.rounds + 1):
+            order = (run_saver, run_floor) if number % 2 else (run_floor, run_saver)
+            results = {step: step(number) for step in order}
+            saver, floor = results[run_saver], results[run_floor]
+            rounds.append((saver, floor))
+            ratio = (saver[0] + saver[1]) / max(floor[0] + floor[1], 1e-9)
+            print(f"round {number}: caromb own {saver[0]:5.2f} X {saver[1]:5.2f} "
+                  f"total {saver[0] + saver[1]:5.2f} | bare own {floor[0]:5.2f} "
+                  f"X {floor[1]:5.2f} total {floor[0] + floor[1]:5.2f} | ratio {ratio:.2f}",
+                  flush=True)
+
+        def mean_of(index, part):
+            return statistics.fmean(r[index][part] for r in rounds)
+
+        saver = (mean_of(0, 0), mean_of(0, 1))
+        floor = (mean_of(1, 0), mean_of(1, 1))
         total = saver[0] + saver[1]
         floor_total = floor[0] + floor[1]
-        print(f"{args.size}, {args.seconds:.0f} s each, % of one core:")
-        print(f"  caromb /s    own {saver[0]:5.2f}  X server {saver[1]:5.2f}  total {total:5.2f}")
-        print(f"  bare_xshm    own {floor[0]:5.2f}  X server {floor[1]:5.2f}  total {floor_total:5.2f}")
+        print(f"{args.size}, {args.seconds:.0f} s each, {args.rounds} rounds, "
+              f"% of one core (mean of the rounds):")
+        print(share_line("caromb /s", *saver))
+        print(share_line("bare_xshm", *floor))
         if floor_total > 0:
             print(f"  ratio caromb/bare: own {saver[0] / max(floor[0], 1e-9):.2f}, "
                   f"total {total / floor_total:.2f}")
-        gaps = intervals(log, start + int(SETTLE_SECONDS * 1e9), end)
+            ratios = [(s[0] + s[1]) / max(f[0] + f[1], 1e-9) for s, f in rounds]
+            print(f"  rounds' total ratios: min {min(ratios):.2f}, median "
+                  f"{statistics.median(ratios):.2f}, max {max(ratios):.2f}")
         if gaps:
-            mean, median, p99, count = gaps
-            print(f"  caromb frame intervals over {count} frames: mean {mean:.3f} ms, "
-                  f"median {median:.3f} ms, p99 {p99:.3f} ms ({1000.0 / mean:.2f} a second)")
+            gaps.sort()
+            mean = statistics.fmean(gaps)
+            p99 = gaps[min(len(gaps) - 1, int(0.99 * len(gaps)))]
+            print(f"  caromb frame intervals over {len(gaps)} frames: mean {mean:.3f} ms, "
+                  f"median {statistics.median(gaps):.3f} ms, p99 {p99:.3f} ms "
+                  f"({1000.0 / mean:.2f} a second)")
     finally:
         x.close()
         shutil.rmtree(work, ignore_errors=True)

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/HostOptions.h"
 #include "app/RunOptions.h"
+#include "app/SaverEventLoop.h"
 #include "core/State.h"
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
@@ -119,7 +120,11 @@ int carombMain(int argc, char **argv)
     if (!host && lock.acquire() == InstanceLock::Outcome::HeldElsewhere)
         return 0;
 
+    std::optional<SaverEventLoop> saverLoop;
+    if (!configurationRun)
+        saverLoop.emplace();
     QApplication qapp(argc, argv);
+    saverLoop.reset();
     // No display name: Qt would append it to every caption ("Caromba Setup — Caromba").
     QApplication::setApplicationName(QStringLiteral("caromb"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));

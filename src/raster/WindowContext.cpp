@@ -48,6 +48,20 @@ Region WindowContext::clipped(const Region &region) const
 namespace
 {
 
+// How many rows ahead a row's pixels are asked for. In a live run a frame's rows have not
+// been touched by us for a display period and each lies on pages of its own; asked for
+// as they come, their cache misses would be waited for one after another.
+constexpr int PrefetchRows = 16;
+
+// Asks for the pixels left <= x < right of a row for writing, when there are any.
+void prefetchSpan(QRgb *line, int left, int right)
+{
+    if (left >= right)
+        return;
+    __builtin_prefetch(line + left, 1);
+    __builtin_prefetch(line + right - 1, 1);
+}
+
 // Calls paint(left, right) for the pieces of span that lie outside every span of cut.
 template <typename Paint>
 void eachPieceOutside(Region::Span span, std::span<Region::Span> cut, Paint &&paint)
@@ -92,10 +106,19 @@ void WindowContext::fillBlackOutside(std::span<const Disc> keep)
     // Paints what of area, row by row inside shape, lies outside keep; tells whether any.
     const auto paintOutside = [&](const QRect &area, auto &&shape) {
         bool painted = false;
-        for (int y = area.top(); y < area.top() + area.height(); ++y) {
-            const Region::Span row = shape(y);
-            const Region::Span span{std::max(row.left, area.left()),
-                                    std::min(row.right, area.left() + area.width())};
+        const int bottom = area.top() + area.height();
+        const auto inArea = [&](Region::Span row) {
+            return Region::Span{std::max(row.left, area.left()),
+                                std::min(row.right, area.left() + area.width())};
+        };
+        for (int y = area.top(); y < bottom; ++y) {
+            // What is painted lies at the ends of the shape's rows.
+            if (const int ahead = y + PrefetchRows; ahead < bottom) {
+                const Region::Span span = inArea(shape(ahead));
+                prefetchSpan(reinterpret_cast<QRgb *>(bits + std::size_t(ahead) * stride),
+                             span.left, span.right);
+            }
+            const Region::Span span = inArea(shape(y));
             if (span.left >= span.right)
                 continue;
             std::array<Region::Span, WindowSurface::MaxMinus> cut;
@@ -177,7 +200,17 @@ void WindowContext::blitDisc(const Disc &disc, const QRect &area, const QImage &
     const uchar *const from = source.constBits();
     const std::size_t toStride = std::size_t(image.bytesPerLine());
     const std::size_t fromStride = std::size_t(source.bytesPerLine());
-    for (int y = area.top(); y < area.top() + area.height(); ++y) {
+    const int bottom = area.top() + area.height();
+    for (int y = area.top(); y < bottom; ++y) {
+        if (const int ahead = y + PrefetchRows; ahead < bottom) {
+            const Region::Span row = disc.row(ahead);
+            const int left = std::max(row.left, area.left());
+            if (left < std::min(row.right, area.left() + area.width())) {
+                __builtin_prefetch(to + std::size_t(ahead) * toStride + std::size_t(left) * 4, 1);
+                __builtin_prefetch(from + std::size_t(ahead - offset.y()) * fromStride +
+                                   std::size_t(left - offset.x()) * 4);
+            }
+        }
         const Region::Span row = disc.row(y);
         const int left = std::max(row.left, area.left());
         const int right = std::min(row.right, area.left() + area.width());

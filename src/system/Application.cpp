@@ -53,7 +53,7 @@ void Application::aboutToBlock()
         if (nextFrame_ == 0)
             nextFrame_ = now;
         if (now < nextFrame_) {
-            clock_.wakeAt(nextFrame_);
+            clock_.wakeEvery(nextFrame_, period_);
             return;
         }
         nextFrame_ += period_;

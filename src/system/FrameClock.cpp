@@ -15,12 +15,11 @@ FrameClock::FrameClock() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TF
     if (fd_ < 0)
         return;
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    // Reading only clears the expiry; waking the loop is all the clock is for.
+    // Reading only clears the expiries; waking the loop is all the clock is for.
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         std::uint64_t expiries = 0;
         while (read(fd_, &expiries, sizeof expiries) < 0 && errno == EINTR) {
         }
-        armed_ = 0;
     });
 }
 
@@ -38,27 +37,29 @@ std::int64_t FrameClock::now()
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-void FrameClock::wakeAt(std::int64_t time)
+void FrameClock::wakeEvery(std::int64_t time, std::int64_t period)
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || period <= 0)
         return;
     // Zero would disarm the timer; a time already past fires at once.
     time = std::max<std::int64_t>(time, 1);
-    // The loop may wait several times before a frame's time; the timer is set once for it.
-    if (time == armed_)
+    if (origin_ != 0 && period == period_ && time >= origin_ && (time - origin_) % period == 0)
         return;
-    armed_ = time;
-    itimerspec deadline{};
-    deadline.it_value.tv_sec = time / 1000000000;
-    deadline.it_value.tv_nsec = time % 1000000000;
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &deadline, nullptr);
+    origin_ = time;
+    period_ = period;
+    itimerspec timeline{};
+    timeline.it_value.tv_sec = time / 1000000000;
+    timeline.it_value.tv_nsec = time % 1000000000;
+    timeline.it_interval.tv_sec = period / 1000000000;
+    timeline.it_interval.tv_nsec = period % 1000000000;
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &timeline, nullptr);
 }
 
 void FrameClock::cancel()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || origin_ == 0)
         return;
-    armed_ = 0;
+    origin_ = 0;
     const itimerspec off{};
     timerfd_settime(fd_, TFD_TIMER_ABSTIME, &off, nullptr);
 }

@@ -9,9 +9,9 @@ class QSocketNotifier;
 namespace caromba
 {
 
-// Wakes the event loop at an absolute time of the monotonic clock, to the nanosecond, so
-// that frames can keep to an ideal timeline of display periods instead of drifting with
-// whole-millisecond timers started from "now".
+// Wakes the event loop at the times of a timeline of the monotonic clock, to the
+// nanosecond, so that frames can keep to an ideal timeline of display periods instead of
+// drifting with whole-millisecond timers started from "now".
 class FrameClock : public QObject
 {
     Q_OBJECT
@@ -22,13 +22,16 @@ public:
     // Nanoseconds of the monotonic clock.
     static std::int64_t now();
 
-    // One wake-up at that time, replacing any earlier one; the loop then runs once.
-    void wakeAt(std::int64_t time);
+    // A wake-up at time and at every period after it, replacing any earlier timeline,
+    // until cancelled. A time on the timeline already set changes nothing: the timer is
+    // set once for a run of frames, not once a frame.
+    void wakeEvery(std::int64_t time, std::int64_t period);
     void cancel();
 
 private:
     int fd_ = -1;
-    std::int64_t armed_ = 0; // the wake-up set, 0 for none
+    std::int64_t origin_ = 0; // a time of the timeline set, 0 for none
+    std::int64_t period_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
