@@ -262,7 +262,7 @@ void TScrn::placePanels()
 
 void TScrn::AppIdle(bool &)
 {
-    QCoreApplication::postEvent(this, new QEvent(messageEventType(WM_STEPFRAME)));
+    App().PostMessage(*this, messageEventType(WM_STEPFRAME));
 }
 
 void TScrn::FormKeyDown()

@@ -21,6 +21,7 @@ Application::Application()
     // The clock only wakes the loop; the hook then runs when it is about to wait again.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::aboutToBlock);
+    connect(&clock_, &FrameClock::woke, this, &Application::frameTime);
 }
 
 void Application::SetOnIdle(IdleHandler handler)
@@ -48,21 +49,53 @@ void Application::aboutToBlock()
 {
     if (!onIdle_)
         return;
-    if (paced_) {
-        const std::int64_t now = FrameClock::now();
-        if (nextFrame_ == 0)
-            nextFrame_ = now;
-        if (now < nextFrame_) {
-            clock_.wakeEvery(nextFrame_, period_);
-            return;
-        }
-        nextFrame_ += period_;
-        if (nextFrame_ <= now)
-            nextFrame_ += ((now - nextFrame_) / period_ + 1) * period_;
+    if (!paced_) {
+        runHook();
+        return;
     }
+    // The loop has nothing to do until the frame's time, when the clock wakes it.
+    if (nextFrame_ == 0)
+        nextFrame_ = FrameClock::now();
+    clock_.wakeEvery(nextFrame_, period_);
+}
+
+void Application::frameTime()
+{
+    if (!onIdle_ || !paced_ || nextFrame_ == 0)
+        return;
+    const std::int64_t now = FrameClock::now();
+    if (now < nextFrame_)
+        return;
+    nextFrame_ += period_;
+    if (nextFrame_ <= now)
+        nextFrame_ += ((now - nextFrame_) / period_ + 1) * period_;
+    // The loop was waiting for this time: it is idle, and what the hook posts is what its
+    // next pass would deliver.
+    inPacedHook_ = true;
+    runHook();
+    inPacedHook_ = false;
+    auto posted = std::exchange(fromHook_, {});
+    for (const auto &[target, type] : posted)
+        if (target) {
+            QEvent message(type);
+            QCoreApplication::sendEvent(target, &message);
+        }
+}
+
+void Application::runHook()
+{
     bool done = true;
     IdleHandler handler = onIdle_; // the hook may clear itself
     handler(done);
+}
+
+void Application::PostMessage(QObject &target, QEvent::Type type)
+{
+    if (inPacedHook_) {
+        fromHook_.emplace_back(&target, type);
+        return;
+    }
+    QCoreApplication::postEvent(&target, new QEvent(type));
 }
 
 void Application::ShowException(const std::exception &error)

@@ -2,10 +2,14 @@
 
 #include "system/FrameClock.h"
 
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -27,9 +31,15 @@ public:
 
     // paced (the default), the hook runs once per display refresh, on the timeline of
     // whole display periods from the hook's installation, so frames neither drift nor
-    // bunch; a slot missed by more than a period is skipped. Unpaced it runs each time the
-    // loop is about to wait.
+    // bunch; a slot missed by more than a period is skipped: the loop waits for the
+    // frame's time and the hook runs when it comes. Unpaced it runs each time the loop is
+    // about to wait.
     void setPaced(bool paced) { paced_ = paced; }
+
+    // Posts a message of ours (an event type without data) to target, which the message
+    // loop delivers on its next pass. One that a paced idle hook posts is delivered as
+    // soon as the hook returns, which is that next pass, without waking the loop anew.
+    void PostMessage(QObject &target, QEvent::Type type);
 
     // The standard error report: a critical message box with the text and a full stop,
     // the text also on standard error.
@@ -50,6 +60,8 @@ private:
     friend Application &App();
     Application();
     void aboutToBlock();
+    void frameTime();
+    void runHook();
 
     IdleHandler onIdle_;
     ErrorReporter reporter_;
@@ -57,6 +69,8 @@ private:
     std::int64_t nextFrame_ = 0; // none before the hook's first run
     std::int64_t period_ = 1;    // of the display, in ns, as the hook was set
     FrameClock clock_;
+    bool inPacedHook_ = false;
+    std::vector<std::pair<QPointer<QObject>, QEvent::Type>> fromHook_;
 };
 
 // The one application object; QApplication must exist before the first call.

@@ -15,11 +15,13 @@ FrameClock::FrameClock() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TF
     if (fd_ < 0)
         return;
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    // Reading only clears the expiries; waking the loop is all the clock is for.
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         std::uint64_t expiries = 0;
-        while (read(fd_, &expiries, sizeof expiries) < 0 && errno == EINTR) {
+        ssize_t got = 0;
+        while ((got = read(fd_, &expiries, sizeof expiries)) < 0 && errno == EINTR) {
         }
+        if (got == sizeof expiries && expiries > 0)
+            Q_EMIT woke();
     });
 }
 

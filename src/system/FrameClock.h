@@ -28,6 +28,10 @@ public:
     void wakeEvery(std::int64_t time, std::int64_t period);
     void cancel();
 
+Q_SIGNALS:
+    // A time of the timeline has come.
+    void woke();
+
 private:
     int fd_ = -1;
     std::int64_t origin_ = 0; // a time of the timeline set, 0 for none
