@@ -38,6 +38,10 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
         panel->setFont(panelFont);
         panel->setBackgroundRole(QPalette::Button);
         panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // On the button face a label would take the button's text colour; the panels'
+        // font colour is the window text's.
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            label->setForegroundRole(QPalette::WindowText);
     }
     for (QFrame *panel : {Panel1(), Panel3()}) {
         QPalette palette = panel->palette();

@@ -255,6 +255,22 @@ TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
     EXPECT_EQ(w.Caption(ProgressLabel::Energy), "120.50");
 }
 
+// The labels write in their panel's font colour, the window-text one, although the panels
+// are filled in the button face colour, whose own text colour may differ in a theme.
+TEST_F(ScrnTest, LabelsWriteInTheirPanelsTextColour)
+{
+    TScrn w;
+    QPalette palette = w.Panel2()->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    palette.setColor(QPalette::ButtonText, Qt::green);
+    w.Panel2()->setPalette(palette);
+    for (const QLabel *label : w.Panel2()->findChildren<QLabel *>())
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::red))
+            << label->objectName().toStdString();
+    const QLabel *energy = w.progressLabel(ProgressLabel::Energy);
+    EXPECT_EQ(energy->palette().color(energy->foregroundRole()), QColor(Qt::black));
+}
+
 struct ValueCase {
     const char *name;
     ProgressLabel label;
