@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -28,11 +29,18 @@ DisplayLossIsAStop::DisplayLossIsAStop()
     static const bool registered = std::atexit(endCleanlyIfDisplayLost) == 0;
     if (registered)
         qtConnection = X11Connection();
+    // A write to a connection the server has cut must fail, so that the loss is seen as
+    // above, and not end the process by SIGPIPE before that.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &pipeAction_);
 }
 
 DisplayLossIsAStop::~DisplayLossIsAStop()
 {
     qtConnection = nullptr;
+    sigaction(SIGPIPE, &pipeAction_, nullptr);
 }
 
 } // namespace caromba

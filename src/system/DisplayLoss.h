@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace caromba
 {
 
@@ -14,6 +16,9 @@ public:
     ~DisplayLossIsAStop();
     DisplayLossIsAStop(const DisplayLossIsAStop &) = delete;
     DisplayLossIsAStop &operator=(const DisplayLossIsAStop &) = delete;
+
+private:
+    struct sigaction pipeAction_ = {}; // as it was before
 };
 
 } // namespace caromba

@@ -15,6 +15,14 @@ FIXTURES = os.path.join(os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")), "tests", "fixtures", "bmp")
 
 
+def ignores_sigpipe(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("SigIgn:"):
+                return bool(int(line.split()[1], 16) & (1 << (signal.SIGPIPE - 1)))
+    return False
+
+
 class WindowLossTest(XTestCase):
     def test_the_run_ends_when_its_own_window_goes(self):
         losses = (("destroyed_by_another_client", lambda w: self.x.destroy_window(w)),
@@ -25,6 +33,9 @@ class WindowLossTest(XTestCase):
                     proc = self.x.start(run)
                     window = self.x.window_of(proc)
                     self.assertIsNotNone(window)
+                    # A write to the cut connection must not kill it by SIGPIPE before
+                    # it sees the loss; that race is why the signal is ignored.
+                    self.assertTrue(ignores_sigpipe(proc.pid))
                     lose(window)
                     self.assertEqual(wait_exit(proc, timeout=5), 0)
                     # The lock went with it: the next saver runs.
