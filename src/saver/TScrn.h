@@ -114,8 +114,7 @@ private:
         bool shown = true; // the label holds it
     };
     std::array<CaptionText, 9> captions_;
-    std::array<int, 9> fittedWidths_{-1, -1, -1, -1, -1, -1, -1, -1, -1}; // as last fitted
-    std::vector<ProgressPanel> panels_;                                   // Panel1, Panel2, Panel3
+    std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     std::unique_ptr<PanelOverlay> overlay_;
     bool hosted_ = false;
 };
