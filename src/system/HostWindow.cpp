@@ -26,9 +26,9 @@ std::optional<std::uint32_t> rootWindow()
     return screens.data->root;
 }
 
-std::optional<QSize> sizeOf(std::uint32_t window)
+std::optional<QSize> sizeOf(std::uint32_t window, xcb_connection_t *connection)
 {
-    xcb_connection_t *c = X11Connection();
+    xcb_connection_t *c = connection ? connection : X11Connection();
     if (!c)
         return std::nullopt;
     xcb_generic_error_t *error = nullptr;

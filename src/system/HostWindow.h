@@ -7,6 +7,7 @@
 
 class QString;
 class QWidget;
+struct xcb_connection_t;
 
 namespace caromba
 {
@@ -19,9 +20,9 @@ namespace HostWindow
 // The root window of the default screen.
 std::optional<std::uint32_t> rootWindow();
 
-// The size of a window, or none when it does not exist (any more). Qt reports foreign
-// windows as 0x0, so this asks the X server.
-std::optional<QSize> sizeOf(std::uint32_t window);
+// The size of a window, or none when it does not exist (any more), asked on the given
+// connection or Qt's. Qt reports foreign windows as 0x0, so this asks the X server.
+std::optional<QSize> sizeOf(std::uint32_t window, xcb_connection_t *connection = nullptr);
 
 // Makes the form a child of the foreign window, covering it from its top-left corner.
 void embed(QWidget &form, std::uint32_t window);

@@ -1,5 +1,6 @@
 #include "system/X11Presenter.h"
 
+#include "system/HostWindow.h"
 #include "system/X11Connection.h"
 
 #include <QCoreApplication>
@@ -105,14 +106,7 @@ void X11Presenter::connectOwn()
     if (!own_)
         return;
     // Only the server of Qt's connection knows our window by its id, at our size.
-    xcb_generic_error_t *error = nullptr;
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(own_->get(), xcb_get_geometry(own_->get(), window_), &error);
-    const bool same =
-        geometry && geometry->width == size_.width() && geometry->height == size_.height();
-    std::free(geometry);
-    std::free(error);
-    if (same)
+    if (HostWindow::sizeOf(window_, own_->get()) == size_)
         puts_ = own_->get();
     else
         own_.reset();
