@@ -53,6 +53,12 @@ namespace
 // as they come, their cache misses would be waited for one after another.
 constexpr int PrefetchRows = 16;
 
+// The part of a row's span that lies in the columns of area.
+Region::Span withinColumns(Region::Span span, const QRect &area)
+{
+    return {std::max(span.left, area.left()), std::min(span.right, area.left() + area.width())};
+}
+
 // Asks for the pixels left <= x < right of a row for writing, when there are any.
 void prefetchSpan(QRgb *line, int left, int right)
 {
@@ -107,18 +113,14 @@ void WindowContext::fillBlackOutside(std::span<const Disc> keep)
     const auto paintOutside = [&](const QRect &area, auto &&shape) {
         bool painted = false;
         const int bottom = area.top() + area.height();
-        const auto inArea = [&](Region::Span row) {
-            return Region::Span{std::max(row.left, area.left()),
-                                std::min(row.right, area.left() + area.width())};
-        };
         for (int y = area.top(); y < bottom; ++y) {
             // What is painted lies at the ends of the shape's rows.
             if (const int ahead = y + PrefetchRows; ahead < bottom) {
-                const Region::Span span = inArea(shape(ahead));
+                const Region::Span span = withinColumns(shape(ahead), area);
                 prefetchSpan(reinterpret_cast<QRgb *>(bits + std::size_t(ahead) * stride),
                              span.left, span.right);
             }
-            const Region::Span span = inArea(shape(y));
+            const Region::Span span = withinColumns(shape(y), area);
             if (span.left >= span.right)
                 continue;
             std::array<Region::Span, WindowSurface::MaxMinus> cut;
@@ -203,17 +205,15 @@ void WindowContext::blitDisc(const Disc &disc, const QRect &area, const QImage &
     const int bottom = area.top() + area.height();
     for (int y = area.top(); y < bottom; ++y) {
         if (const int ahead = y + PrefetchRows; ahead < bottom) {
-            const Region::Span row = disc.row(ahead);
-            const int left = std::max(row.left, area.left());
-            if (left < std::min(row.right, area.left() + area.width())) {
-                __builtin_prefetch(to + std::size_t(ahead) * toStride + std::size_t(left) * 4, 1);
+            const Region::Span row = withinColumns(disc.row(ahead), area);
+            if (row.left < row.right) {
+                __builtin_prefetch(to + std::size_t(ahead) * toStride + std::size_t(row.left) * 4,
+                                   1);
                 __builtin_prefetch(from + std::size_t(ahead - offset.y()) * fromStride +
-                                   std::size_t(left - offset.x()) * 4);
+                                   std::size_t(row.left - offset.x()) * 4);
             }
         }
-        const Region::Span row = disc.row(y);
-        const int left = std::max(row.left, area.left());
-        const int right = std::min(row.right, area.left() + area.width());
+        const auto [left, right] = withinColumns(disc.row(y), area);
         if (left >= right)
             continue;
         std::memcpy(to + std::size_t(y) * toStride + std::size_t(left) * 4,
