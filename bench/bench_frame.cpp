@@ -14,7 +14,7 @@
 #include "system/EventTypes.h"
 #include "system/ScreenMetrics.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTime>
@@ -231,14 +231,3 @@ BENCHMARK(progressBench)
 BENCHMARK(initSceneBench)
     ->Apply([](auto *b) { sizes(b, false); }) -> ArgNames({"width", "height", "tiled"})
         -> Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include "raster/PixelFont.h"
 #include "saver/ValueLabel.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <algorithm>
@@ -66,14 +65,3 @@ void renderBench(benchmark::State &state)
 
 BENCHMARK(drawIntoBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);
 BENCHMARK(renderBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

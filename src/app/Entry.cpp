@@ -80,7 +80,7 @@ int runHosted(const HostTarget &target)
     StopListener stopRequests(stop);
     if (WindowWatch *watch = WindowWatch::instance())
         watch->watch(*window, stop);
-    HostSizeWatch sizes(*window, [&scrn](QSize size) {
+    HostSizeWatch sizes(*window, *size, [&scrn](QSize size) {
         setScreenSize(size);
         scrn.reshape();
     });

@@ -23,7 +23,7 @@ std::optional<HostTarget> parseHostTarget(int argc, const char *const *argv,
                                           const char *xscreensaverWindow);
 
 // The host target of the run that the upper-cased first parameter chooses: a configuration
-// run has none, whatever follows it; a saver run has what ParseHostTarget finds.
+// run has none, whatever follows it; a saver run has what parseHostTarget finds.
 std::optional<HostTarget> hostTargetOfRun(const std::string &upperParameter, int argc,
                                           const char *const *argv, const char *xscreensaverWindow);
 

@@ -26,7 +26,7 @@ struct ProgramsEdit {
 
 // The preferences with Caromba's entry (any entry whose program is caromb counts) at the
 // end of programs:, every other line kept. A file without programs: gets the defaults' list
-// (from DefaultsAsPreferences) with Caromba at its end.
+// (from defaultsAsPreferences) with Caromba at its end.
 ProgramsEdit withCarombaProgram(std::string_view preferences, std::string_view defaults,
                                 std::string_view command);
 

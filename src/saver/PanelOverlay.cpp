@@ -20,9 +20,8 @@ PanelOverlay::PanelOverlay(QWidget &window, std::vector<QFrame *> panels)
         for (QWidget *child : panel->findChildren<QWidget *>())
             child->installEventFilter(this);
         for (ValueLabel *label : panel->findChildren<ValueLabel *>())
-            values_.push_back(label);
+            values_.push_back({label, std::nullopt});
     }
-    places_.assign(values_.size(), std::nullopt);
 }
 
 int PanelOverlay::rows() const
@@ -43,9 +42,9 @@ void PanelOverlay::attach(X11Presenter *presenter)
     pixels_ = QImage();
     // A new value repaints nothing of Qt's when we draw it; Qt does not draw the labels
     // with the panels then either.
-    for (ValueLabel *label : values_) {
-        label->syncText();
-        label->setUpdatesEnabled(!presenter_);
+    for (const Value &value : values_) {
+        value.label->syncText();
+        value.label->setUpdatesEnabled(!presenter_);
     }
     if (!presenter_)
         return;
@@ -83,15 +82,14 @@ void PanelOverlay::renderPanels()
         panel->render(&pixels_, panel->pos());
         shown_.push_back(deviceRect(panel->geometry(), ratio_));
     }
-    places_.assign(values_.size(), std::nullopt);
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        ValueLabel *label = values_[i];
-        if (!label->isVisibleTo(window_))
+    for (Value &value : values_) {
+        value.at.reset();
+        if (!value.label->isVisibleTo(window_))
             continue;
-        const QPoint at = label->mapTo(window_, QPoint(0, 0));
-        places_[i] = at;
-        if (ratio_ != 1 || !label->drawInto(pixels_, at))
-            label->render(&pixels_, at);
+        const QPoint at = value.label->mapTo(window_, QPoint(0, 0));
+        value.at = at;
+        if (ratio_ != 1 || !value.label->drawInto(pixels_, at))
+            value.label->render(&pixels_, at);
     }
     presenter_->setOverlays(shown_);
     changed_ = shown_;
@@ -102,11 +100,12 @@ void PanelOverlay::labelChanged(ValueLabel &label)
 {
     if (!presenter_ || stale_)
         return;
-    const auto which = std::find(values_.begin(), values_.end(), &label);
-    if (which == values_.end() || !places_[std::size_t(which - values_.begin())])
+    const auto which = std::find_if(values_.begin(), values_.end(),
+                                    [&](const Value &value) { return value.label == &label; });
+    if (which == values_.end() || !which->at)
         return;
-    const QPoint at = *places_[std::size_t(which - values_.begin())];
-    presenter_->finishReading();
+    // Values change inside a frame, once the server has read the last one's pixels.
+    const QPoint at = *which->at;
     // Drawn straight only one to one; on a scaled screen Qt draws it.
     QRect changed;
     if (ratio_ == 1 && label.redrawInto(pixels_, at, changed)) {
@@ -153,9 +152,9 @@ QImage PanelOverlay::shown(const QImage &surface) const
     for (QFrame *panel : panels_)
         if (panel->isVisibleTo(window_))
             panel->render(&shown, panel->pos());
-    for (ValueLabel *label : values_)
-        if (label->isVisibleTo(window_))
-            label->render(&shown, label->mapTo(window_, QPoint(0, 0)));
+    for (const Value &value : values_)
+        if (value.label->isVisibleTo(window_))
+            value.label->render(&shown, value.label->mapTo(window_, QPoint(0, 0)));
     return shown;
 }
 

@@ -52,10 +52,13 @@ private:
 
     QWidget *window_;
     std::vector<QFrame *> panels_;
-    std::vector<ValueLabel *> values_;
-    // Where each shown value label is in the window since the panels were last rendered;
-    // nowhere while hidden.
-    std::vector<std::optional<QPoint>> places_;
+    struct Value {
+        ValueLabel *label;
+        // Where it is in the window since the panels were last rendered; nowhere while
+        // hidden.
+        std::optional<QPoint> at;
+    };
+    std::vector<Value> values_;
     X11Presenter *presenter_ = nullptr;
     qreal ratio_ = 1;
     QImage pixels_; // the presenter's overlay rows

@@ -28,12 +28,21 @@ ProgressPanel::ProgressPanel(QFrame &panel, const std::vector<QLabel *> &headers
 
 bool ProgressPanel::fit()
 {
+    // The layout follows the widest text of each column alone.
+    bool same = true;
+    for (Column &column : columns_) {
+        int widest = 0;
+        for (const ValueLabel *label : column.labels)
+            widest = std::max(widest, label->textWidth());
+        same = same && widest == column.widest;
+        column.widest = widest;
+    }
+    if (same)
+        return false;
     int freeFrom = headerRight_ + gap; // where a column may begin
     int shift = 0;                     // how far the panel has grown so far
     for (const Column &column : columns_) {
-        int width = column.width;
-        for (const ValueLabel *label : column.labels)
-            width = std::max(width, label->textWidth());
+        const int width = std::max(column.width, column.widest);
         const int right = std::max(column.left + column.width + shift, freeFrom + width);
         for (ValueLabel *label : column.labels) {
             const QRect place(right - width, label->y(), width, label->height());

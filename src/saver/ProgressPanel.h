@@ -32,6 +32,7 @@ private:
         std::vector<ValueLabel *> labels;
         int left;
         int width;
+        int widest = -1; // of the texts the column was last laid out for
     };
 
     QFrame *panel_;

@@ -135,12 +135,8 @@ void TScrn::captionChanged(ProgressLabel label)
     const std::size_t panel = label <= ProgressLabel::yVel1   ? 0
                               : label <= ProgressLabel::yVel2 ? 1
                                                               : 2;
-    // The panel's layout follows its labels' widths alone.
-    int &width = fittedWidths_[std::size_t(label)];
-    const int now = progressLabel(label)->textWidth();
-    if (now != width && panels_[panel].fit())
+    if (panels_[panel].fit())
         placePanels();
-    width = now;
     overlay_->labelChanged(*progressLabel(label));
 }
 

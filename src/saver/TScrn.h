@@ -61,7 +61,7 @@ public:
     // Whether the frames reach the screen without Qt's painting.
     bool presented() const { return presenter_ != nullptr; }
 
-    // The host window has a new size (now ScreenSize): the scene starts again on the new
+    // The host window has a new size (now screenSize()): the scene starts again on the new
     // field, as a new run would.
     void reshape();
 
@@ -90,7 +90,7 @@ private:
     void showCaption(ProgressLabel label, const QString &text);
     // The label shows a new text: its panel is fitted to it and it is drawn.
     void captionChanged(ProgressLabel label);
-    // Sizes window and surface to ScreenSize, sets up the scene and places the panels on the
+    // Sizes window and surface to screenSize(), sets up the scene and places the panels on the
     // new width; false when that failed.
     bool coverScreenWithScene();
     void placePanels();
@@ -114,8 +114,7 @@ private:
         bool shown = true; // the label holds it
     };
     std::array<CaptionText, 9> captions_;
-    std::array<int, 9> fittedWidths_{-1, -1, -1, -1, -1, -1, -1, -1, -1}; // as last fitted
-    std::vector<ProgressPanel> panels_;                                   // Panel1, Panel2, Panel3
+    std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     std::unique_ptr<PanelOverlay> overlay_;
     bool hosted_ = false;
 };

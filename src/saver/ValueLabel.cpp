@@ -513,9 +513,8 @@ const ValueLabel::Glyphs &ValueLabel::glyphs() const
     return *glyphs_;
 }
 
-QPointF ValueLabel::textTopLeft(qreal width) const
+QPointF ValueLabel::textTopLeft(const QRect &inside, qreal width) const
 {
-    const QRect inside = contentsRect();
     return {alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left(),
             qreal(inside.top())};
 }
@@ -534,16 +533,22 @@ int ValueLabel::textWidth() const
 
 bool ValueLabel::setValue(std::string_view text)
 {
-    const Glyphs &g = glyphs();
     if (text.size() > value_.size())
         return false;
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= g.known.size() || !g.known[std::size_t(c)])
+    std::array<char16_t, std::tuple_size_v<decltype(value_)>> value{};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
-    std::copy(text.begin(), text.end(), value_.begin());
+        value[i] = char16_t(text[i]);
+    }
+    qreal width = 0;
+    // Laid out by the glyphs alone, or not at all.
+    if (!glyphs().measure(QStringView(value.data(), qsizetype(text.size())), width))
+        return false;
+    value_ = value;
     valueSize_ = text.size();
+    valueWidth_ = width;
     valueSet_ = true;
-    g.measure(value(), valueWidth_);
     return true;
 }
 
@@ -588,7 +593,8 @@ void ValueLabel::paintEvent(QPaintEvent *event)
         qreal width = 0;
         if (glyphs().measure(shown, width)) {
             painter.setPen(palette().color(foregroundRole()));
-            glyphs().drawRun(painter, textTopLeft(width), shown, indexes_, positions_);
+            glyphs().drawRun(painter, textTopLeft(contentsRect(), width), shown, indexes_,
+                             positions_);
             return;
         }
     }
@@ -639,9 +645,7 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
     }
     QRect clip(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1)));
     auto *const bits = reinterpret_cast<quint32 *>(target.bits());
-    const QPointF topLeft(at.x() + (alignment() & Qt::AlignRight ? look.inside.right() + 1 - width
-                                                                 : look.inside.left()),
-                          at.y() + look.inside.top());
+    const QPointF topLeft = QPointF(at) + textTopLeft(look.inside, width);
     const Drawn &known = drawn_;
     if (onlyChanged && known.bits == target.constBits() &&
         known.bytesPerLine == target.bytesPerLine() && known.at == at && known.size == size() &&

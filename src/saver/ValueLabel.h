@@ -60,8 +60,9 @@ private:
     struct Glyphs;
     static std::shared_ptr<const Glyphs> lookUp(const QFont &shown);
     const Glyphs &glyphs() const;
-    // Where a line of the given width starts, by the label's alignment.
-    QPointF textTopLeft(qreal width) const;
+    // Where a line of the given width starts inside the contents rectangle, by the label's
+    // alignment.
+    QPointF textTopLeft(const QRect &inside, qreal width) const;
     QStringView value() const;
     // What the label shows, held in text when it is QLabel's text.
     QStringView shown(QString &text) const;

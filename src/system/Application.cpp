@@ -74,12 +74,18 @@ void Application::frameTime()
     inPacedHook_ = true;
     runHook();
     inPacedHook_ = false;
-    auto posted = std::exchange(fromHook_, {});
+    // Taken out before delivery, which may run the loop and with it this again; the
+    // buffer goes back afterwards, so that a frame allocates nothing.
+    decltype(fromHook_) posted;
+    posted.swap(fromHook_);
     for (const auto &[target, type] : posted)
         if (target) {
             QEvent message(type);
             QCoreApplication::sendEvent(target, &message);
         }
+    posted.clear();
+    if (fromHook_.empty())
+        fromHook_.swap(posted);
 }
 
 void Application::runHook()

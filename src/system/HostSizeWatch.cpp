@@ -10,8 +10,8 @@
 namespace caromba
 {
 
-HostSizeWatch::HostSizeWatch(std::uint32_t window, std::function<void(QSize)> onResized)
-    : window_(window), onResized_(std::move(onResized)), size_(HostWindow::sizeOf(window))
+HostSizeWatch::HostSizeWatch(std::uint32_t window, QSize size, std::function<void(QSize)> onResized)
+    : window_(window), onResized_(std::move(onResized)), size_(size)
 {
     // The window's structure notices come to Qt's connection too; the host's own event
     // mask on its window is its own and stays as it is.

@@ -6,18 +6,18 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace caromba
 {
 
-// Calls back with the new size each time a foreign window (a host's) changes size: at once
-// from the X server's notice, or at the latest from a poll twice a second.
+// Calls back with the new size each time a foreign window (a host's) changes size from the
+// one given, which the caller has already asked for: at once from the X server's notice, or
+// at the latest from a poll twice a second.
 class HostSizeWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
-    HostSizeWatch(std::uint32_t window, std::function<void(QSize)> onResized);
+    HostSizeWatch(std::uint32_t window, QSize size, std::function<void(QSize)> onResized);
     ~HostSizeWatch() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -27,7 +27,7 @@ private:
 
     std::uint32_t window_;
     std::function<void(QSize)> onResized_;
-    std::optional<QSize> size_;
+    QSize size_;
     QTimer timer_;
 };
 

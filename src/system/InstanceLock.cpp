@@ -83,39 +83,44 @@ std::vector<std::string> cacheDirectories()
     return bases;
 }
 
-// The candidates in order, those that are private.
-std::vector<Directory> lockDirectories()
+// The lock file in a private directory, or none when it is a link or a stranger's file:
+// only we can create names there, yet such a file is refused rather than trusted.
+FileDescriptor lockFileIn(const Directory &dir)
 {
-    std::vector<Directory> found;
-    if (const std::string runtime = environment("XDG_RUNTIME_DIR"); runtime.starts_with('/')) {
-        if (auto dir = openPrivate(AT_FDCWD, runtime, runtime))
-            found.push_back(std::move(*dir));
-    }
-    for (const std::string &base : cacheDirectories()) {
-        if (auto dir = privateFolderIn(base))
-            found.push_back(std::move(*dir));
-    }
-    return found;
+    FileDescriptor fd(
+        openat(dir.fd.get(), LockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat st {
+    };
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ownedByUs(st))
+        return FileDescriptor();
+    return fd;
 }
 
 } // namespace
 
 InstanceLock::Outcome InstanceLock::acquire()
 {
-    for (const Directory &dir : lockDirectories()) {
-        // Only we can create names here; a link or a stranger's file is still refused
-        // rather than trusted, and the next place tried.
-        FileDescriptor fd(
-            openat(dir.fd.get(), LockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        struct stat st {
-        };
-        if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ownedByUs(st))
-            continue;
-        directory_ = dir.path;
+    // The places in order, each opened (and a cache folder made) only when the ones
+    // before it gave no lock file.
+    const auto tryIn = [this](std::optional<Directory> dir) -> std::optional<Outcome> {
+        if (!dir)
+            return std::nullopt;
+        FileDescriptor fd = lockFileIn(*dir);
+        if (!fd)
+            return std::nullopt;
+        directory_ = dir->path;
         if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             return errno == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
         fd_ = std::move(fd);
         return Outcome::Acquired;
+    };
+    if (const std::string runtime = environment("XDG_RUNTIME_DIR"); runtime.starts_with('/')) {
+        if (const std::optional<Outcome> outcome = tryIn(openPrivate(AT_FDCWD, runtime, runtime)))
+            return *outcome;
+    }
+    for (const std::string &base : cacheDirectories()) {
+        if (const std::optional<Outcome> outcome = tryIn(privateFolderIn(base)))
+            return *outcome;
     }
     return Outcome::Unavailable;
 }

@@ -10,7 +10,7 @@ namespace caromba
 // The size in device pixels of the screen, or of the host window, that the saver covers.
 QSize screenSize();
 
-// Fixes the size that ScreenSize reports (a host window, the headless renderer), or
+// Fixes the size that screenSize reports (a host window, the headless renderer), or
 // goes back to the real screen with std::nullopt.
 void setScreenSize(std::optional<QSize> size);
 

@@ -13,9 +13,6 @@ from xsession import XTestCase, settings_text, wait_exit, wait_until
 
 
 class HostWindowTest(XTestCase):
-    def make_window(self, x, y, width, height):
-        return self.x.host_window(x, y, width, height)
-
     def coloured_share(self, shot, geometry):
         """The share of pixels in a part of a screenshot that are neither black nor grey."""
         out = self.x.run("convert", shot, "-crop", geometry, "+repage", "-colorspace", "HSL",
@@ -24,7 +21,7 @@ class HostWindowTest(XTestCase):
         return float(out)
 
     def test_draws_into_the_window_and_nowhere_else(self):
-        host, window = self.make_window(100, 100, 320, 240)
+        host, window = self.x.host_window(100, 100, 320, 240)
         before = self.x.screenshot()
         for form in (str(window), hex(window)):
             with self.subTest(window_id=form):
@@ -50,8 +47,8 @@ class HostWindowTest(XTestCase):
                 self.assertEqual(wait_exit(proc), -signal.SIGTERM)
 
     def test_small_previews_and_several_copies_run(self):
-        _, small = self.make_window(0, 0, 160, 120)
-        _, preview = self.make_window(200, 0, 320, 240)
+        _, small = self.x.host_window(0, 0, 160, 120)
+        _, preview = self.x.host_window(200, 0, 320, 240)
         env_run = subprocess.Popen([os.environ.get("CAROMB", "caromb"), "-root"],
                                    env=dict(self.x.env, XSCREENSAVER_WINDOW=hex(small)),
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -83,7 +80,7 @@ class HostWindowTest(XTestCase):
     def test_the_field_follows_the_window_when_it_is_resized(self):
         # Checkers draws squares all over its field, so the field shows wherever it is.
         self.x.write_config(settings_text({"Mode": 3}))
-        _, window = self.make_window(0, 0, 320, 240)
+        _, window = self.x.host_window(0, 0, 320, 240)
         proc = self.x.start("-window-id", str(window))
         self.assertTrue(wait_until(lambda: self.coloured_share(
             self.x.screenshot(), "320x240+0+0") > 0.2, timeout=15))
@@ -103,7 +100,7 @@ class HostWindowTest(XTestCase):
         self.assertEqual(wait_exit(proc), -signal.SIGTERM)
 
     def test_ends_when_the_window_goes_away(self):
-        host, window = self.make_window(0, 0, 320, 240)
+        host, window = self.x.host_window(0, 0, 320, 240)
         proc = self.x.start("-window-id", str(window))
         time.sleep(2)
         self.assertIsNone(proc.poll())

@@ -9,18 +9,15 @@ import signal
 import subprocess
 import unittest
 
-from xsession import CAROMB, SECTION, XTestCase, rss_mb, wait_exit, wait_until
+from xsession import CAROMB, SECTION, XTestCase, proc_status, rss_mb, wait_exit, wait_until
 
 FIXTURES = os.path.join(os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")), "tests", "fixtures", "bmp")
 
 
 def ignores_sigpipe(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("SigIgn:"):
-                return bool(int(line.split()[1], 16) & (1 << (signal.SIGPIPE - 1)))
-    return False
+    ignored = proc_status(pid, "SigIgn")
+    return ignored is not None and bool(int(ignored, 16) & (1 << (signal.SIGPIPE - 1)))
 
 
 class WindowLossTest(XTestCase):

@@ -10,22 +10,15 @@ import subprocess
 import time
 import unittest
 
-from xsession import SECTION, XTestCase, rss_mb, wait_exit, wait_until
+from xsession import SECTION, XTestCase, proc_status, rss_mb, wait_exit, wait_until
 
 STOPS = (signal.SIGUSR1, signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 
 def handles_stop_signals(pid):
     """Whether the process has its handlers for the stop signals (its SigCgt mask)."""
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("SigCgt:"):
-                    caught = int(line.split()[1], 16)
-                    return all(caught & (1 << (s - 1)) for s in STOPS)
-    except FileNotFoundError:
-        pass
-    return False
+    caught = proc_status(pid, "SigCgt")
+    return caught is not None and all(int(caught, 16) & (1 << (s - 1)) for s in STOPS)
 
 
 def send(proc, sig):

@@ -163,16 +163,23 @@ def wait_exit(proc, timeout=10):
         return None
 
 
-def rss_mb(pid):
-    """The resident memory of a running process in MB, or None once it has gone."""
+def proc_status(pid, field):
+    """The first word of a field of a running process's /proc status ("VmRSS", "SigIgn"...),
+    or None once the process has gone or when it has no such field."""
     try:
         with open(f"/proc/{pid}/status") as status:
             for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) // 1024
+                if line.startswith(field + ":"):
+                    return line.split()[1]
     except FileNotFoundError:
         pass
     return None
+
+
+def rss_mb(pid):
+    """The resident memory of a running process in MB, or None once it has gone."""
+    kb = proc_status(pid, "VmRSS")
+    return None if kb is None else int(kb) // 1024
 
 
 def wait_until(predicate, timeout=10, step=0.1):

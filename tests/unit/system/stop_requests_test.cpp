@@ -1,11 +1,10 @@
-#include "system/StopSignals.h"
+#include "stop_child.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace caromba;
@@ -74,15 +73,8 @@ class StopRequestTest : public ::testing::TestWithParam<StopCase>
 
 TEST_P(StopRequestTest, EndsTheProcessOnlyWhereItMay)
 {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        StopRequests::installSignalHandlers();
-        GetParam().body();
-        _exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = statusOfStopChild(GetParam().body);
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), GetParam().exitCode);
 }
