@@ -1,37 +1,12 @@
 #include "raster/Raster.h"
 
+#include "raster/PixelRows.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace caromba
 {
-
-namespace
-{
-
-// Row access without QImage's per-row checks; the images are 32-bit and the coordinates
-// clipped to them.
-class Rows
-{
-public:
-    explicit Rows(QImage &image) : bits_(image.bits()), stride_(std::size_t(image.bytesPerLine()))
-    {
-    }
-    explicit Rows(const QImage &image)
-        : bits_(const_cast<uchar *>(image.constBits())), stride_(std::size_t(image.bytesPerLine()))
-    {
-    }
-    QRgb *at(int x, int y) const
-    {
-        return reinterpret_cast<QRgb *>(bits_ + std::size_t(y) * stride_) + x;
-    }
-
-private:
-    uchar *bits_;
-    std::size_t stride_;
-};
-
-} // namespace
 
 Region clipToImage(const Region &area, const QImage &image)
 {
@@ -43,7 +18,7 @@ void fillRegion(QImage &target, const Region &area, QRgb colour)
     const Region clipped = clipToImage(area, target);
     if (clipped.isEmpty())
         return;
-    const Rows to(target);
+    const PixelRows to(target);
     for (std::size_t i = 0; i < clipped.bandCount(); ++i) {
         const Region::Band band = clipped.band(i);
         for (int y = band.top; y < band.bottom; ++y)
@@ -58,7 +33,7 @@ void copyRegion(QImage &target, const QImage &source, const Region &area, QPoint
         clipToImage(area, target).intersected(Region::Rect(source.rect().translated(offset)));
     if (clipped.isEmpty())
         return;
-    const Rows to(target), from(source);
+    const PixelRows to(target), from(source);
     for (std::size_t i = 0; i < clipped.bandCount(); ++i) {
         const Region::Band band = clipped.band(i);
         for (int y = band.top; y < band.bottom; ++y)
@@ -75,7 +50,7 @@ void copyImageRect(QImage &target, QPoint to, const QImage &source, const QRect 
     if (dst.isEmpty())
         return;
     src = dst.translated(from.topLeft() - to);
-    const Rows into(target), out(source);
+    const PixelRows into(target), out(source);
     for (int row = 0; row < dst.height(); ++row)
         std::memcpy(into.at(dst.left(), dst.top() + row), out.at(src.left(), src.top() + row),
                     std::size_t(dst.width()) * sizeof(QRgb));
@@ -88,7 +63,7 @@ void tileImage(QImage &target, const QImage &tile)
         return;
     const int bandHeight = std::min(tile.height(), height);
     const int first = std::min(tile.width(), width);
-    const Rows to(target), from(tile);
+    const PixelRows to(target), from(tile);
     for (int y = 0; y < bandHeight; ++y) {
         QRgb *row = to.at(0, y);
         std::memcpy(row, from.at(0, y), std::size_t(first) * sizeof(QRgb));

@@ -3,6 +3,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Colours.h"
 #include "raster/MemoryContext.h"
+#include "raster/PixelRows.h"
 #include "raster/Raster.h"
 #include "raster/WindowSurface.h"
 
@@ -53,13 +54,19 @@ namespace
 // as they come, their cache misses would be waited for one after another.
 constexpr int PrefetchRows = 16;
 
-// Asks for the pixels left <= x < right of a row for writing, when there are any.
-void prefetchSpan(QRgb *line, int left, int right)
+// The part of a row's span that lies in the columns of area.
+Region::Span withinColumns(Region::Span span, const QRect &area)
 {
-    if (left >= right)
+    return {std::max(span.left, area.left()), std::min(span.right, area.left() + area.width())};
+}
+
+// Asks for the pixels left <= x < right of row y for writing, when there are any.
+void prefetchSpan(const PixelRows &rows, int y, Region::Span span)
+{
+    if (span.left >= span.right)
         return;
-    __builtin_prefetch(line + left, 1);
-    __builtin_prefetch(line + right - 1, 1);
+    __builtin_prefetch(rows.at(span.left, y), 1);
+    __builtin_prefetch(rows.at(span.right - 1, y), 1);
 }
 
 // Calls paint(left, right) for the pieces of span that lie outside every span of cut.
@@ -100,33 +107,23 @@ void WindowContext::fillBlackOutside(std::span<const Disc> keep)
         coverage.keepOnly(keep);
         return;
     }
-    QImage &image = surface_.image();
-    uchar *const bits = image.bits();
-    const std::size_t stride = std::size_t(image.bytesPerLine());
+    const PixelRows rows(surface_.image());
     // Paints what of area, row by row inside shape, lies outside keep; tells whether any.
     const auto paintOutside = [&](const QRect &area, auto &&shape) {
         bool painted = false;
         const int bottom = area.top() + area.height();
-        const auto inArea = [&](Region::Span row) {
-            return Region::Span{std::max(row.left, area.left()),
-                                std::min(row.right, area.left() + area.width())};
-        };
         for (int y = area.top(); y < bottom; ++y) {
             // What is painted lies at the ends of the shape's rows.
-            if (const int ahead = y + PrefetchRows; ahead < bottom) {
-                const Region::Span span = inArea(shape(ahead));
-                prefetchSpan(reinterpret_cast<QRgb *>(bits + std::size_t(ahead) * stride),
-                             span.left, span.right);
-            }
-            const Region::Span span = inArea(shape(y));
+            if (const int ahead = y + PrefetchRows; ahead < bottom)
+                prefetchSpan(rows, ahead, withinColumns(shape(ahead), area));
+            const Region::Span span = withinColumns(shape(y), area);
             if (span.left >= span.right)
                 continue;
             std::array<Region::Span, WindowSurface::MaxMinus> cut;
             for (std::size_t i = 0; i < keep.size(); ++i)
                 cut[i] = keep[i].row(y);
-            auto *line = reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride);
             eachPieceOutside(span, std::span(cut.data(), keep.size()), [&](int l, int r) {
-                std::fill(line + l, line + r, Black);
+                std::fill(rows.at(l, y), rows.at(r, y), Black);
                 painted = true;
             });
         }
@@ -195,31 +192,21 @@ void WindowContext::blitDisc(const Disc &disc, const QRect &area, const QImage &
 {
     if (area.isEmpty())
         return;
-    QImage &image = surface_.image();
-    uchar *const to = image.bits();
-    const uchar *const from = source.constBits();
-    const std::size_t toStride = std::size_t(image.bytesPerLine());
-    const std::size_t fromStride = std::size_t(source.bytesPerLine());
+    const PixelRows to(surface_.image()), from(source);
     const int bottom = area.top() + area.height();
     for (int y = area.top(); y < bottom; ++y) {
         if (const int ahead = y + PrefetchRows; ahead < bottom) {
-            const Region::Span row = disc.row(ahead);
-            const int left = std::max(row.left, area.left());
-            if (left < std::min(row.right, area.left() + area.width())) {
-                __builtin_prefetch(to + std::size_t(ahead) * toStride + std::size_t(left) * 4, 1);
-                __builtin_prefetch(from + std::size_t(ahead - offset.y()) * fromStride +
-                                   std::size_t(left - offset.x()) * 4);
+            const Region::Span row = withinColumns(disc.row(ahead), area);
+            if (row.left < row.right) {
+                __builtin_prefetch(to.at(row.left, ahead), 1);
+                __builtin_prefetch(from.at(row.left - offset.x(), ahead - offset.y()));
             }
         }
-        const Region::Span row = disc.row(y);
-        const int left = std::max(row.left, area.left());
-        const int right = std::min(row.right, area.left() + area.width());
+        const auto [left, right] = withinColumns(disc.row(y), area);
         if (left >= right)
             continue;
-        std::memcpy(to + std::size_t(y) * toStride + std::size_t(left) * 4,
-                    from + std::size_t(y - offset.y()) * fromStride +
-                        std::size_t(left - offset.x()) * 4,
-                    std::size_t(right - left) * 4);
+        std::memcpy(to.at(left, y), from.at(left - offset.x(), y - offset.y()),
+                    std::size_t(right - left) * sizeof(QRgb));
     }
     surface_.coverage().add(disc);
     surface_.markChanged(disc);

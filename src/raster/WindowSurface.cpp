@@ -79,21 +79,25 @@ void WindowSurface::markChanged(const Disc &disc)
     markChanged(disc, {});
 }
 
-void WindowSurface::markChanged(const Disc &disc, std::span<const Disc> minus)
+WindowSurface::Change WindowSurface::less(std::span<const Disc> minus)
 {
     Change change;
-    change.disc = disc;
     change.minusCount = std::min(minus.size(), MaxMinus);
     std::copy_n(minus.begin(), change.minusCount, change.minus.begin());
+    return change;
+}
+
+void WindowSurface::markChanged(const Disc &disc, std::span<const Disc> minus)
+{
+    Change change = less(minus);
+    change.disc = disc;
     record(std::move(change), disc.bounds());
 }
 
 void WindowSurface::markChanged(const QRect &rect, std::span<const Disc> minus)
 {
-    Change change;
+    Change change = less(minus);
     change.rect = rect;
-    change.minusCount = std::min(minus.size(), MaxMinus);
-    std::copy_n(minus.begin(), change.minusCount, change.minus.begin());
     record(std::move(change), rect);
 }
 

@@ -62,6 +62,8 @@ private:
         std::size_t minusCount = 0;
     };
 
+    // A change of nothing yet, less these discs (the first MaxMinus of them).
+    static Change less(std::span<const Disc> minus);
     void reset(int width, int height);
     void forget();
     void record(Change change, const QRect &bounds);
@@ -70,10 +72,11 @@ private:
     QImage image_;
     bool borrowed_ = false;
     // The areas drawn since the last take; beyond the room here they fold into folded_.
-    std::array<Change, 16> changed_;
+    static constexpr std::size_t KeptChanges = 16;
+    std::array<Change, KeptChanges> changed_;
     std::size_t changedCount_ = 0;
     QRegion folded_;
-    std::array<QRect, 16 + 1> rects_;
+    std::array<QRect, KeptChanges + 1> rects_;
     std::size_t rectCount_ = 0;
     RasterCoverage coverage_;
 };

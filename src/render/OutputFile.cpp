@@ -18,6 +18,11 @@ constexpr QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::Unbuffere
 constexpr qsizetype FlushSize = qsizetype(1) << 16;
 } // namespace
 
+RenderError writeError(const std::string &what, const std::string &name, const QString &why)
+{
+    return RenderError("cannot write the " + what + " \"" + name + "\": " + why.toStdString());
+}
+
 OutputFile::OutputFile(const std::string &name, std::string what)
     : name_(name), what_(std::move(what))
 {
@@ -86,7 +91,7 @@ void OutputFile::commit()
 
 void OutputFile::fail(const QString &why) const
 {
-    throw RenderError("cannot write the " + what_ + " \"" + name_ + "\": " + why.toStdString());
+    throw writeError(what_, name_, why);
 }
 
 } // namespace caromba

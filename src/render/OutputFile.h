@@ -12,6 +12,11 @@ class QSaveFile;
 namespace caromba
 {
 
+class RenderError;
+
+// The error of a file that could not be written; what names its kind: "picture", "trace".
+RenderError writeError(const std::string &what, const std::string &name, const QString &why);
+
 // A file that the renderer writes, all of it or nothing. A regular file, or a name not yet
 // taken, is written beside its place and renamed over it only when it is whole and synced,
 // so that a failed write (a full disk) leaves no part of a file and an old file as it was.

@@ -30,8 +30,7 @@ void savePicture(const QImage &image, const std::string &name, const QByteArray 
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (!writer.write(image))
-        throw RenderError("cannot write the picture \"" + name +
-                          "\": " + writer.errorString().toStdString());
+        throw writeError("picture", name, writer.errorString());
     OutputFile file(name, "picture");
     file.write(encoded);
     file.commit();
