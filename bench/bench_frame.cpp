@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QTemporaryDir>
 #include <QTime>
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -174,9 +175,11 @@ void progressBench(benchmark::State &state)
         return;
     }
 
+    // Shown and hidden blocks alternate, so that both meet the same state of the machine;
+    // the ratio is the median over neighbouring pairs, which a burst of other work in one
+    // block does not move.
     constexpr int block = 200;
-    std::array<double, 2> spent{}; // hidden, shown
-    std::array<double, 2> frames{};
+    std::vector<double> perFrame[2]; // hidden, shown: CPU a frame in each block
     bool shown = true;
     int inBlock = 0;
     double start = cpuNanoseconds();
@@ -184,8 +187,7 @@ void progressBench(benchmark::State &state)
         frame();
         if (++inBlock < block)
             continue;
-        spent[shown] += cpuNanoseconds() - start;
-        frames[shown] += inBlock;
+        perFrame[shown].push_back((cpuNanoseconds() - start) / inBlock);
         shown = !shown;
         for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
             panel->setVisible(shown);
@@ -193,13 +195,20 @@ void progressBench(benchmark::State &state)
         inBlock = 0;
         start = cpuNanoseconds();
     }
-    spent[shown] += cpuNanoseconds() - start;
-    frames[shown] += inBlock;
-    if (frames[0] == 0 || frames[1] == 0)
+    const std::size_t pairs = std::min(perFrame[0].size(), perFrame[1].size());
+    if (pairs == 0)
         return; // too short to compare
-    state.counters["shown_ns"] = spent[1] / frames[1];
-    state.counters["hidden_ns"] = spent[0] / frames[0];
-    state.counters["ratio"] = (spent[1] / frames[1]) / (spent[0] / frames[0]);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < pairs; ++i)
+        ratios.push_back(perFrame[1][i] / perFrame[0][i]);
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                         values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["shown_ns"] = median(perFrame[1]);
+    state.counters["hidden_ns"] = median(perFrame[0]);
+    state.counters["ratio"] = median(ratios);
 }
 
 void initSceneBench(benchmark::State &state)

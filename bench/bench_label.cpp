@@ -1,5 +1,6 @@
-// One value label of a progress panel drawn straight into pixel memory, next to Qt's
-// rendering of the same label into the same memory, for values of typical lengths.
+// One value label of a progress panel drawn straight into pixel memory, whole and as a
+// frame redraws it when its last digit changes, next to Qt's rendering of the same label
+// into the same memory, for values of typical lengths.
 
 #include "raster/PixelFont.h"
 #include "saver/ValueLabel.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <vector>
 
 using namespace caromba;
 
@@ -50,6 +54,56 @@ void drawIntoBench(benchmark::State &state)
     }
 }
 
+void redrawIntoBench(benchmark::State &state)
+{
+    const std::string first = texts[std::size_t(state.range(0))];
+    std::string second = first;
+    second.back() = second.back() == '9' ? '8' : char(second.back() + 1);
+    Panel panel(first.c_str());
+    state.SetLabel(first + " " + second);
+    if (!panel.label.setValue(first) || !panel.label.drawInto(panel.memory, panel.label.pos())) {
+        state.SkipWithError("the label refused to draw into memory");
+        return;
+    }
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        panel.label.setValue(odd ? second : first);
+        QRect changed;
+        benchmark::DoNotOptimize(panel.label.redrawInto(panel.memory, panel.label.pos(), changed));
+        benchmark::ClobberMemory();
+    }
+}
+
+// As a frame meets it: the frame's own copying of pixels has pushed the label's data out
+// of the nearer caches. Only the redrawing is timed.
+void redrawIntoColdBench(benchmark::State &state)
+{
+    const std::string first = texts[std::size_t(state.range(0))];
+    std::string second = first;
+    second.back() = second.back() == '9' ? '8' : char(second.back() + 1);
+    Panel panel(first.c_str());
+    state.SetLabel(first + " " + second);
+    if (!panel.label.setValue(first) || !panel.label.drawInto(panel.memory, panel.label.pos())) {
+        state.SkipWithError("the label refused to draw into memory");
+        return;
+    }
+    std::vector<char> other(std::size_t(2) << 20); // about what a frame copies
+    bool odd = false;
+    for (auto _ : state) {
+        std::fill(other.begin(), other.end(), char(odd));
+        benchmark::ClobberMemory();
+        odd = !odd;
+        const auto start = std::chrono::steady_clock::now();
+        panel.label.setValue(odd ? second : first);
+        QRect changed;
+        benchmark::DoNotOptimize(panel.label.redrawInto(panel.memory, panel.label.pos(), changed));
+        benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 void renderBench(benchmark::State &state)
 {
     Panel panel(texts[std::size_t(state.range(0))]);
@@ -64,4 +118,9 @@ void renderBench(benchmark::State &state)
 } // namespace
 
 BENCHMARK(drawIntoBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);
+BENCHMARK(redrawIntoBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);
+BENCHMARK(redrawIntoColdBench)
+    ->DenseRange(0, int(texts.size()) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK(renderBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);

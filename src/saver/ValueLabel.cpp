@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -75,20 +76,33 @@ void drawAsWidget(QImage &image, const std::function<void(QPainter &)> &draw)
 // A stretch of coverage in one row of a glyph, placed from the whole pixel of the pen
 // position and the top of the line.
 struct Stretch {
-    int x;
-    int y;
-    int length;
-    std::size_t first;
+    std::int16_t x;
+    std::int16_t y;
+    std::int16_t length;
 };
 
-// One value character at one phase: its coverage, row by row from the first covered pixel
-// to the last (a byte a pixel, or red, green and blue bytes for subpixel glyphs), and the
+// One value character at one phase: its stretches row by row from the first covered pixel
+// to the last, each followed by its coverage (a byte a pixel, or red, green and blue bytes
+// for subpixel glyphs), in one block that drawing reads straight through; and the
 // rectangle of its stretches.
 struct Mask {
     bool made = false;
-    std::vector<Stretch> stretches;
-    std::vector<uchar> coverage;
     QRect box;
+    std::vector<uchar> data;
+
+    // Calls each(stretch, coverage) for the stretches from top to bottom.
+    template <typename Each> void forEach(std::size_t bytes, Each each) const
+    {
+        const uchar *at = data.data();
+        const uchar *const end = at + data.size();
+        while (at != end) {
+            Stretch stretch;
+            std::memcpy(&stretch, at, sizeof stretch);
+            at += sizeof stretch;
+            each(stretch, at);
+            at += std::size_t(stretch.length) * bytes;
+        }
+    }
 };
 
 // A pen on a background, as the palette gives them and as pixels: the pen times each
@@ -188,21 +202,46 @@ struct ValueLabel::Glyphs {
                  QList<QPointF> &positions) const;
     // Whether Qt draws this font's glyphs for widgets with a coverage for each channel.
     bool subpixelGlyphs() const;
-    const Mask &mask(char16_t c, int phase) const;
-    const Ink &ink(QRgba64 pen, QRgba64 background) const;
-    // Blends text that measure takes into target, inside clip, as drawRun would draw it
-    // over the ink's background; clip must show that background.
-    void compose(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
+    const Mask &mask(char16_t c, int phase) const
+    {
+        const Mask &made = masks[std::size_t(slot[c]) * phases + std::size_t(phase)];
+        return made.made ? made : makeMask(c, phase);
+    }
+    const Mask &makeMask(char16_t c, int phase) const;
+    // The glyph of a placed character and the whole pixel its pen stands on.
+    std::pair<const Mask &, qint64> glyph(const Placed &placed) const
+    {
+        const int phase = int(placed.pen & (phases - 1));
+        return {mask(placed.c, phase), (placed.pen - phase) / phases};
+    }
+    // Which of inks is this pen on this background, made when first asked.
+    std::size_t ink(QRgba64 pen, QRgba64 background) const;
+    // Places the pens of the characters of text that measure takes, its line starting at
+    // left, as Qt's fixed point places them; line holds at least as many as text. Their
+    // ink is left to findInk.
+    void place(qreal left, QStringView text, Placed *line) const;
+    void findInk(Placed &placed) const
+    {
+        const auto [glyph, whole] = this->glyph(placed);
+        if (glyph.data.empty()) {
+            placed.left = 0;
+            placed.right = -1;
+            return;
+        }
+        placed.left = int(whole + glyph.box.left());
+        placed.right = int(whole + glyph.box.right());
+        placed.top = glyph.box.top();
+        placed.bottom = glyph.box.bottom();
+    }
+    // Blends a placed line into target, its top at top, inside clip, as drawRun would draw
+    // it over the ink's background; clip must show that background.
+    void compose(QImage &target, const QRect &clip, int top, std::span<const Placed> line,
                  const Ink &ink) const;
     template <typename Kind>
-    void composeAs(QImage &target, const QRect &clip, QPointF topLeft, QStringView text,
+    void composeAs(QImage &target, const QRect &clip, int top, std::span<const Placed> line,
                    const Ink &ink) const;
     // Every value character of the font side by side.
     QString probe() const;
-    // The pixels that the ink of text's characters from..to-1 covers, drawn with the line's
-    // top-left at topLeft, empty when none; and the pen position of character to.
-    std::pair<QRect, qreal> inkBounds(QPointF topLeft, QStringView text, qsizetype from,
-                                      qsizetype to) const;
     // A line drawn by Qt through a widget, its top-left at (room, room).
     QImage drawLine(QStringView line, QRgb pen, QRgb background) const;
 };
@@ -318,11 +357,9 @@ bool ValueLabel::Glyphs::subpixelGlyphs() const
     return *subpixel;
 }
 
-const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
+const Mask &ValueLabel::Glyphs::makeMask(char16_t c, int phase) const
 {
     Mask &mask = masks[std::size_t(slot[c]) * phases + std::size_t(phase)];
-    if (mask.made)
-        return mask;
     mask.made = true;
     // White on black, each pixel of the glyph shows its coverage.
     constexpr int largest = 1024;
@@ -352,25 +389,28 @@ const Mask &ValueLabel::Glyphs::mask(char16_t c, int phase) const
         const auto *last = std::find_if(std::make_reverse_iterator(row + shot.width()),
                                         std::make_reverse_iterator(first), covered)
                                .base();
-        const Stretch &stretch = mask.stretches.emplace_back(
-            Stretch{int(first - row) - left, y - top, int(last - first), mask.coverage.size()});
+        const Stretch stretch{std::int16_t(int(first - row) - left), std::int16_t(y - top),
+                              std::int16_t(last - first)};
         mask.box |= QRect(stretch.x, stretch.y, stretch.length, 1);
+        const auto *const header = reinterpret_cast<const uchar *>(&stretch);
+        mask.data.insert(mask.data.end(), header, header + sizeof stretch);
         for (; first != last; ++first) {
-            mask.coverage.push_back(uchar(qRed(*first)));
+            mask.data.push_back(uchar(qRed(*first)));
             if (channels) {
-                mask.coverage.push_back(uchar(qGreen(*first)));
-                mask.coverage.push_back(uchar(qBlue(*first)));
+                mask.data.push_back(uchar(qGreen(*first)));
+                mask.data.push_back(uchar(qBlue(*first)));
             }
         }
     }
     return mask;
 }
 
-const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
+std::size_t ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
 {
-    for (const Ink &ink : inks)
-        if (ink.givenPen == pen && ink.givenBackground == background)
-            return ink;
+    for (std::size_t i = 0; i < inks.size(); ++i)
+        if (inks[i].givenPen == pen && inks[i].givenBackground == background)
+            return i;
+    const std::size_t made = inks.size();
     Ink &ink = inks.emplace_back();
     ink.givenPen = pen;
     ink.givenBackground = background;
@@ -388,114 +428,81 @@ const Ink &ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
         ink.channelsOnBackground[0][coverage] |= 0xff000000;
     }
     if (QRgba64::fromArgb32(ink.pen) != pen || QRgba64::fromArgb32(ink.background) != background)
-        return ink;
+        return made;
     // Every value character side by side, drawn by Qt and composed here, must agree.
     const QString line = probe();
     const QImage drawn = drawLine(line, ink.pen, ink.background);
     QImage composed(drawn.size(), QImage::Format_RGB32);
     composed.fill(ink.background);
-    compose(composed, composed.rect(), QPointF(room, room), line, ink);
+    std::array<Placed, longest> placed;
+    place(room, line, placed.data());
+    for (Placed &each : std::span(placed.data(), std::size_t(line.size())))
+        findInk(each);
+    compose(composed, composed.rect(), room, std::span(placed.data(), std::size_t(line.size())),
+            ink);
     ink.exact = drawn == composed;
-    return ink;
+    return made;
 }
 
-void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, QPointF topLeft,
-                                 QStringView text, const Ink &ink) const
+void ValueLabel::Glyphs::place(qreal left, QStringView text, Placed *line) const
 {
-    if (subpixelGlyphs())
-        composeAs<SubpixelGlyphs>(target, clip, topLeft, text, ink);
-    else
-        composeAs<GreyGlyphs>(target, clip, topLeft, text, ink);
-}
-
-std::pair<QRect, qreal> ValueLabel::Glyphs::inkBounds(QPointF topLeft, QStringView text,
-                                                      qsizetype from, qsizetype to) const
-{
-    qint64 left = std::numeric_limits<qint64>::max();
-    qint64 right = std::numeric_limits<qint64>::min();
-    int top = std::numeric_limits<int>::max();
-    int bottom = std::numeric_limits<int>::min();
-    qreal end = 0;
-    qsizetype at = 0;
-    qreal width = 0;
-    layOut(text, width, [&](char16_t c, qreal x) {
-        if (at == to)
-            end = x;
-        if (at >= from && at < to) {
-            const qint64 pen = qRound64((topLeft.x() + x) * phases);
-            const int phase = int(pen & (phases - 1));
-            const qint64 whole = (pen - phase) / phases;
-            const Mask &glyph = mask(c, phase);
-            if (!glyph.stretches.empty()) {
-                left = std::min(left, whole + glyph.box.left());
-                right = std::max(right, whole + glyph.box.right());
-                top = std::min(top, glyph.box.top());
-                bottom = std::max(bottom, glyph.box.bottom());
-            }
-        }
-        ++at;
-    });
-    if (at == to)
-        end = width;
-    if (left > right)
-        return {QRect(), end};
-    // Far outside any image the places are of no use; nothing is drawn there.
-    constexpr qint64 limit = std::numeric_limits<int>::max() / 4;
-    left = std::clamp(left, -limit, limit);
-    right = std::clamp(right, -limit, limit);
-    const qint64 line = std::clamp<qint64>(qint64(topLeft.y()), -limit, limit);
-    return {QRect(QPoint(int(left), int(line + top)), QPoint(int(right), int(line + bottom))), end};
-}
-
-template <typename Kind>
-void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, QPointF topLeft,
-                                   QStringView text, const Ink &ink) const
-{
-    auto *const bits = reinterpret_cast<quint32 *>(target.bits());
-    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
-    const int top = int(topLeft.y());
-    // Left of this column earlier glyphs may have drawn; right of it is plain background.
-    qint64 drawn = std::numeric_limits<qint64>::min();
     qreal width = 0;
     layOut(text, width, [&](char16_t c, qreal x) {
         // The pen position as Qt's fixed point takes it.
-        const qint64 pen = qRound64((topLeft.x() + x) * phases);
-        const int phase = int(pen & (phases - 1));
-        const qint64 whole = (pen - phase) / phases;
-        const Mask &glyph = mask(c, phase);
-        const qint64 left = whole + glyph.box.left();
-        const qint64 right = whole + glyph.box.right();
-        if (glyph.stretches.empty() || right < clip.left() || left > clip.right())
-            return;
+        *line++ = {c, qRound64((left + x) * phases), 0, -1, 0, -1};
+    });
+}
+
+void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, int top,
+                                 std::span<const Placed> line, const Ink &ink) const
+{
+    if (subpixelGlyphs())
+        composeAs<SubpixelGlyphs>(target, clip, top, line, ink);
+    else
+        composeAs<GreyGlyphs>(target, clip, top, line, ink);
+}
+
+template <typename Kind>
+void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, int top,
+                                   std::span<const Placed> line, const Ink &ink) const
+{
+    auto *const bits = reinterpret_cast<quint32 *>(target.bits());
+    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
+    // Left of this column earlier glyphs may have drawn; right of it is plain background.
+    int drawn = std::numeric_limits<int>::min();
+    for (const Placed &placed : line) {
+        if (placed.left > placed.right || placed.right < clip.left() || placed.left > clip.right())
+            continue;
+        const auto [glyph, whole] = this->glyph(placed);
         // Most glyphs lie wholly inside, clear of the glyphs before them.
-        if (left >= drawn && left >= clip.left() && right <= clip.right() &&
-            top + glyph.box.top() >= clip.top() && top + glyph.box.bottom() <= clip.bottom()) {
-            const qsizetype origin = top * stride + whole;
-            for (const Stretch &stretch : glyph.stretches)
-                Kind::blendOnBackground(bits + (origin + stretch.y * stride + stretch.x),
-                                        glyph.coverage.data() + stretch.first, stretch.length, ink);
-            drawn = right + 1;
-            return;
+        if (placed.left >= drawn && placed.left >= clip.left() && placed.right <= clip.right() &&
+            top + placed.top >= clip.top() && top + placed.bottom <= clip.bottom()) {
+            quint32 *const origin = bits + (top * stride + whole);
+            glyph.forEach(Kind::bytes, [&](const Stretch &stretch, const uchar *coverage) {
+                Kind::blendOnBackground(origin + (stretch.y * stride + stretch.x), coverage,
+                                        stretch.length, ink);
+            });
+            drawn = placed.right + 1;
+            continue;
         }
-        for (const Stretch &stretch : glyph.stretches) {
+        glyph.forEach(Kind::bytes, [&](const Stretch &stretch, const uchar *coverage) {
             const qint64 y = top + stretch.y;
             if (y < clip.top() || y > clip.bottom())
-                continue;
+                return;
             const qint64 start = whole + stretch.x;
             const qint64 from = std::max<qint64>(start, clip.left());
             const qint64 to = std::min<qint64>(start + stretch.length, clip.right() + 1);
             if (from >= to)
-                continue;
+                return;
             quint32 *const pixels = bits + y * stride + from;
-            const uchar *const coverage =
-                glyph.coverage.data() + stretch.first + std::size_t(from - start) * Kind::bytes;
-            const qint64 over = std::clamp(drawn, from, to) - from;
+            coverage += std::size_t(from - start) * Kind::bytes;
+            const qint64 over = std::clamp<qint64>(drawn, from, to) - from;
             Kind::blend(pixels, coverage, over, ink);
             Kind::blendOnBackground(pixels + over, coverage + std::size_t(over) * Kind::bytes,
                                     to - from - over, ink);
-        }
-        drawn = std::max(drawn, right + 1);
-    });
+        });
+        drawn = std::max(drawn, placed.right + 1);
+    }
 }
 
 const ValueLabel::Glyphs &ValueLabel::glyphs() const
@@ -513,9 +520,9 @@ const ValueLabel::Glyphs &ValueLabel::glyphs() const
     return *glyphs_;
 }
 
-QPointF ValueLabel::textTopLeft(const QRect &inside, qreal width) const
+QPointF ValueLabel::textTopLeft(Qt::Alignment alignment, const QRect &inside, qreal width)
 {
-    return {alignment() & Qt::AlignRight ? inside.right() + 1 - width : inside.left(),
+    return {alignment & Qt::AlignRight ? inside.right() + 1 - width : inside.left(),
             qreal(inside.top())};
 }
 
@@ -593,8 +600,8 @@ void ValueLabel::paintEvent(QPaintEvent *event)
         qreal width = 0;
         if (glyphs().measure(shown, width)) {
             painter.setPen(palette().color(foregroundRole()));
-            glyphs().drawRun(painter, textTopLeft(contentsRect(), width), shown, indexes_,
-                             positions_);
+            glyphs().drawRun(painter, textTopLeft(alignment(), contentsRect(), width), shown,
+                             indexes_, positions_);
             return;
         }
     }
@@ -620,7 +627,8 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
         drawn_.bits = nullptr;
         return false;
     };
-    const Look &look = this->look();
+    Look &look = this->look(!onlyChanged);
+    const Glyphs &font = glyphs();
     if (!look.plain || target.format() != QImage::Format_RGB32 || target.devicePixelRatio() != 1)
         return refuse();
     const QRgba64 pen = look.pen;
@@ -628,83 +636,113 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
     QString text;
     const QStringView shown = this->shown(text);
     qreal width = valueWidth_;
-    if (!valueSet_ && !glyphs().measure(shown, width))
+    if (!valueSet_ && !font.measure(shown, width))
         return refuse();
-    const Ink &ink = glyphs().ink(pen, backgroundColour);
+    if (!look.ink)
+        look.ink = font.ink(pen, backgroundColour);
+    const Ink &ink = font.inks[*look.ink];
     if (!ink.exact)
+        return refuse();
+
+    if (std::size_t(shown.size()) > longest)
         return refuse();
 
     // The label's rectangle within the target, reckoned wide so that no place overflows.
     const qint64 left = std::max<qint64>(at.x(), 0);
     const qint64 top = std::max<qint64>(at.y(), 0);
-    const qint64 right = std::min<qint64>(qint64(at.x()) + this->width(), target.width());
-    const qint64 bottom = std::min<qint64>(qint64(at.y()) + height(), target.height());
+    const qint64 right = std::min<qint64>(qint64(at.x()) + look.size.width(), target.width());
+    const qint64 bottom = std::min<qint64>(qint64(at.y()) + look.size.height(), target.height());
     if (left >= right || top >= bottom) {
         drawn_.bits = nullptr;
         return true;
     }
     QRect clip(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1)));
-    auto *const bits = reinterpret_cast<quint32 *>(target.bits());
-    const QPointF topLeft = QPointF(at) + textTopLeft(look.inside, width);
-    const Drawn &known = drawn_;
+    // The label lies at least partly in the target, so its places are small.
+    const QPointF topLeft = QPointF(at) + textTopLeft(look.alignment, look.inside, width);
+    const int lineTop = int(topLeft.y());
+    std::array<Placed, longest> line;
+    const std::size_t length = std::size_t(shown.size());
+    font.place(topLeft.x(), shown, line.data());
+    Drawn &known = drawn_;
     if (onlyChanged && known.bits == target.constBits() &&
-        known.bytesPerLine == target.bytesPerLine() && known.at == at && known.size == size() &&
-        known.pen == pen && known.background == backgroundColour && known.width == width &&
-        known.length == std::size_t(shown.size())) {
-        // Characters that differ, at the places they had: where the old and the new ones
-        // inked is all that changes, drawn again with every glyph that reaches into it.
-        // Fewer rows and columns written are fewer lines taken back from the X server,
-        // which read them for the last frame.
-        const QStringView before(known.text.data(), qsizetype(known.length));
-        qsizetype from = 0;
-        qsizetype to = shown.size();
-        while (from < to && before[from] == shown[from])
-            ++from;
-        while (to > from && before[to - 1] == shown[to - 1])
-            --to;
-        if (from == to)
-            return true;
-        const auto [was, wasEnd] = glyphs().inkBounds(topLeft, before, from, to);
-        const auto [is, isEnd] = glyphs().inkBounds(topLeft, shown, from, to);
-        if (wasEnd == isEnd)
-            clip = clip.intersected(was | is);
+        known.bytesPerLine == target.bytesPerLine() && known.at == at && known.size == look.size &&
+        known.pen == pen && known.background == backgroundColour && known.top == lineTop) {
+        // Where the characters that differ from the last drawing, or stand elsewhere, inked
+        // then and ink now is all that changes: drawn again with every glyph that reaches
+        // into it. Fewer rows and columns written are fewer lines taken back from the X
+        // server, which read them for the last frame.
+        int inkLeft = std::numeric_limits<int>::max();
+        int inkRight = std::numeric_limits<int>::min();
+        int inkTop = std::numeric_limits<int>::max();
+        int inkBottom = std::numeric_limits<int>::min();
+        const auto inked = [&](const Placed &placed) {
+            if (placed.left > placed.right)
+                return;
+            inkLeft = std::min(inkLeft, placed.left);
+            inkRight = std::max(inkRight, placed.right);
+            inkTop = std::min(inkTop, placed.top);
+            inkBottom = std::max(inkBottom, placed.bottom);
+        };
+        for (std::size_t i = 0; i < std::max(length, known.length); ++i) {
+            const bool was = i < known.length;
+            const bool is = i < length;
+            if (was && is && known.line[i].sameAs(line[i])) {
+                line[i] = known.line[i]; // its ink is known
+                continue;
+            }
+            if (was)
+                inked(known.line[i]);
+            if (is) {
+                font.findInk(line[i]);
+                inked(line[i]);
+            }
+        }
+        if (inkLeft > inkRight)
+            clip = QRect();
+        else
+            clip = clip.intersected(
+                QRect(QPoint(inkLeft, lineTop + inkTop), QPoint(inkRight, lineTop + inkBottom)));
+    } else {
+        for (Placed &placed : std::span(line.data(), length))
+            font.findInk(placed);
     }
     if (!clip.isEmpty()) {
+        auto *const bits = reinterpret_cast<quint32 *>(target.bits());
         const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
         for (int y = clip.top(); y <= clip.bottom(); ++y)
             std::fill_n(bits + y * stride + clip.left(), clip.width(), ink.background);
-        glyphs().compose(target, clip, topLeft, shown, ink);
+        font.compose(target, clip, lineTop, std::span(line.data(), length), ink);
     }
     changed = clip;
-    if (std::size_t(shown.size()) > drawn_.text.size()) {
-        drawn_.bits = nullptr; // drawn, but too long to keep
-        return true;
-    }
-    drawn_.bits = target.constBits();
-    drawn_.bytesPerLine = target.bytesPerLine();
-    drawn_.at = at;
-    drawn_.size = size();
-    drawn_.pen = pen;
-    drawn_.background = backgroundColour;
-    drawn_.width = width;
-    drawn_.length = std::size_t(shown.size());
-    std::copy(shown.utf16(), shown.utf16() + shown.size(), drawn_.text.begin());
+    known.bits = target.constBits();
+    known.bytesPerLine = target.bytesPerLine();
+    known.at = at;
+    known.size = look.size;
+    known.pen = pen;
+    known.background = backgroundColour;
+    known.top = lineTop;
+    std::copy_n(line.begin(), length, known.line.begin());
+    known.length = length;
     return true;
 }
 
-const ValueLabel::Look &ValueLabel::look() const
+ValueLabel::Look &ValueLabel::look(bool fresh) const
 {
+    if (look_ && !fresh)
+        return *look_;
     const QWidget *under = parentWidget();
     const QPalette::ColorRole penRole = foregroundRole();
     const QPalette::ColorRole backgroundRole = under ? under->backgroundRole() : QPalette::NoRole;
     if (look_ && look_->under == under && look_->penRole == penRole &&
-        look_->backgroundRole == backgroundRole)
+        look_->backgroundRole == backgroundRole && look_->alignment == alignment())
         return *look_;
     Look &look = look_.emplace();
     look.under = under;
     look.penRole = penRole;
     look.backgroundRole = backgroundRole;
+    look.alignment = alignment();
     look.inside = contentsRect();
+    look.size = size();
     if (!under)
         return look;
     const QBrush &background = under->palette().brush(backgroundRole);
@@ -739,6 +777,7 @@ void ValueLabel::changeEvent(QEvent *event)
     }
     if (event->type() == QEvent::FontChange) {
         glyphs_.reset();
+        drawn_.bits = nullptr; // its glyphs are gone
         // A value the new font cannot lay out goes the general way.
         if (valueSet_ && !glyphs().measure(value(), valueWidth_))
             syncText();

@@ -48,7 +48,8 @@ public:
     bool drawInto(QImage &target, QPoint at) const;
     // As drawInto, but where the target still holds what drawInto or this last drew there,
     // only the characters that differ from it are drawn again; changed gets the rectangle
-    // written, empty when nothing differs.
+    // written, empty when nothing differs. It takes the colours and the alignment that
+    // drawInto last found, or that a change of palette, font, style or size finds.
     bool redrawInto(QImage &target, QPoint at, QRect &changed) const;
 
 protected:
@@ -62,29 +63,50 @@ private:
     const Glyphs &glyphs() const;
     // Where a line of the given width starts inside the contents rectangle, by the label's
     // alignment.
-    QPointF textTopLeft(const QRect &inside, qreal width) const;
+    static QPointF textTopLeft(Qt::Alignment alignment, const QRect &inside, qreal width);
     QStringView value() const;
     // What the label shows, held in text when it is QLabel's text.
     QStringView shown(QString &text) const;
     bool draw(QImage &target, QPoint at, bool onlyChanged, QRect &changed) const;
     // The colours and the text's place that drawing into memory takes, looked up once for
-    // each change of them: through the palette they cost more than a value's drawing.
+    // each change of them: through the palette and the widget they cost more than a
+    // value's drawing.
     struct Look {
         const QWidget *under = nullptr;
         QPalette::ColorRole penRole = QPalette::NoRole;
         QPalette::ColorRole backgroundRole = QPalette::NoRole;
+        Qt::Alignment alignment;
         bool plain = false; // an opaque pen on one opaque colour
         QRgba64 pen{};
         QRgba64 background{};
         QRect inside;
+        QSize size;
+        std::optional<std::size_t> ink; // which of the glyphs' inks, once looked up
     };
-    const Look &look() const;
+    // fresh: the roles and the alignment are asked again, which nothing announces.
+    Look &look(bool fresh) const;
+
+    // A character of a line as drawn: its pen position in Qt's fixed point, 1/64 px of
+    // the target, and the pixels its glyph inks there, columns of the target and rows from
+    // the line's top, none when right < left.
+    // Left unset where made, as lines are made in every frame.
+    struct Placed {
+        char16_t c;
+        qint64 pen;
+        int left;
+        int right;
+        int top;
+        int bottom;
+        bool sameAs(const Placed &other) const { return c == other.c && pen == other.pen; }
+    };
+    // The longest line drawn into memory; a longer one is rendered by Qt.
+    static constexpr std::size_t longest = 64;
 
     // Shared by every value label of the same font.
     mutable std::shared_ptr<const Glyphs> glyphs_;
     QList<quint32> indexes_;
     QList<QPointF> positions_;
-    std::array<char16_t, 64> value_{};
+    std::array<char16_t, longest> value_{};
     std::size_t valueSize_ = 0;
     bool valueSet_ = false; // value_ is shown, QLabel's text lags
     qreal valueWidth_ = 0;
@@ -96,8 +118,8 @@ private:
         QSize size;
         QRgba64 pen{};
         QRgba64 background{};
-        qreal width = 0;
-        std::array<char16_t, 64> text{};
+        int top = 0; // of the line
+        std::array<Placed, longest> line{};
         std::size_t length = 0;
     };
     mutable Drawn drawn_;

@@ -220,18 +220,16 @@ struct RedrawCase {
     const char *name;
     const char *before;
     const char *after;
-    // Whether fewer columns than the label's are written.
-    bool narrower;
 };
 
 const RedrawCase redrawCases[] = {
-    {"OneDigit", "302.17", "305.17", true},
-    {"LastDigit", "302.17", "302.18", true},
-    {"SeparatorMoves", "1.234", "12.34", true},
-    {"EveryCharacter", "111.11", "888.88", true}, // the columns the text inks
-    {"Longer", "99.99", "100.00", false},
-    {"SignAppears", "0.13", "-0.13", false},
-    {"Same", "302.17", "302.17", true},
+    {"OneDigit", "302.17", "305.17"},
+    {"LastDigit", "302.17", "302.18"},
+    {"SeparatorMoves", "1.234", "12.34"},
+    {"EveryCharacter", "111.11", "888.88"},
+    {"Longer", "99.99", "100.00"},
+    {"SignAppears", "0.13", "-0.13"},
+    {"Same", "302.17", "302.17"},
 };
 
 std::string redrawCaseName(const ::testing::TestParamInfo<RedrawCase> &info)
@@ -246,7 +244,8 @@ class ValueLabelRedrawTest : public ::testing::TestWithParam<RedrawCase>
 } // namespace
 
 // A new value drawn over the old one ends as the new value drawn whole, while only the
-// pixels its changed characters ink are written; drawn elsewhere, it is drawn whole.
+// pixels that the characters which changed or moved inked, or ink now, are written, never
+// the label's free space beside the text; drawn elsewhere, it is drawn whole.
 TEST_P(ValueLabelRedrawTest, DrawsOnlyWhatChanged)
 {
     const RedrawCase &c = GetParam();
@@ -279,7 +278,7 @@ TEST_P(ValueLabelRedrawTest, DrawsOnlyWhatChanged)
             if (before.pixel(x, y) != redrawn.pixel(x, y)) {
                 ASSERT_TRUE(changed.contains(x, y)) << x << "," << y;
             }
-    EXPECT_EQ(changed.width() < label.width(), c.narrower);
+    EXPECT_LT(changed.width(), label.width());
 
     QImage elsewhere = before.copy();
     ASSERT_TRUE(value.redrawInto(elsewhere, at + QPoint(50, 0), changed));
