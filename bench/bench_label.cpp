@@ -54,37 +54,48 @@ void drawIntoBench(benchmark::State &state)
     }
 }
 
+// A label showing a value and the value after it, the last digit changed, as a moving
+// ball's place changes from one frame to the next; drawn into memory once.
+struct Redrawn : Panel {
+    std::string first;
+    std::string second;
+    bool ready;
+
+    explicit Redrawn(const char *text) : Panel(text), first(text), second(text)
+    {
+        second.back() = second.back() == '9' ? '8' : char(second.back() + 1);
+        ready = label.setValue(first) && label.drawInto(memory, label.pos());
+    }
+    // Shows the other of the two values and redraws it.
+    void step(bool odd)
+    {
+        label.setValue(odd ? second : first);
+        QRect changed;
+        benchmark::DoNotOptimize(label.redrawInto(memory, label.pos(), changed));
+        benchmark::ClobberMemory();
+    }
+};
+
 void redrawIntoBench(benchmark::State &state)
 {
-    const std::string first = texts[std::size_t(state.range(0))];
-    std::string second = first;
-    second.back() = second.back() == '9' ? '8' : char(second.back() + 1);
-    Panel panel(first.c_str());
-    state.SetLabel(first + " " + second);
-    if (!panel.label.setValue(first) || !panel.label.drawInto(panel.memory, panel.label.pos())) {
+    Redrawn redrawn(texts[std::size_t(state.range(0))]);
+    state.SetLabel(redrawn.first + " " + redrawn.second);
+    if (!redrawn.ready) {
         state.SkipWithError("the label refused to draw into memory");
         return;
     }
     bool odd = false;
-    for (auto _ : state) {
-        odd = !odd;
-        panel.label.setValue(odd ? second : first);
-        QRect changed;
-        benchmark::DoNotOptimize(panel.label.redrawInto(panel.memory, panel.label.pos(), changed));
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        redrawn.step(odd = !odd);
 }
 
 // As a frame meets it: the frame's own copying of pixels has pushed the label's data out
 // of the nearer caches. Only the redrawing is timed.
 void redrawIntoColdBench(benchmark::State &state)
 {
-    const std::string first = texts[std::size_t(state.range(0))];
-    std::string second = first;
-    second.back() = second.back() == '9' ? '8' : char(second.back() + 1);
-    Panel panel(first.c_str());
-    state.SetLabel(first + " " + second);
-    if (!panel.label.setValue(first) || !panel.label.drawInto(panel.memory, panel.label.pos())) {
+    Redrawn redrawn(texts[std::size_t(state.range(0))]);
+    state.SetLabel(redrawn.first + " " + redrawn.second);
+    if (!redrawn.ready) {
         state.SkipWithError("the label refused to draw into memory");
         return;
     }
@@ -93,12 +104,8 @@ void redrawIntoColdBench(benchmark::State &state)
     for (auto _ : state) {
         std::fill(other.begin(), other.end(), char(odd));
         benchmark::ClobberMemory();
-        odd = !odd;
         const auto start = std::chrono::steady_clock::now();
-        panel.label.setValue(odd ? second : first);
-        QRect changed;
-        benchmark::DoNotOptimize(panel.label.redrawInto(panel.memory, panel.label.pos(), changed));
-        benchmark::ClobberMemory();
+        redrawn.step(odd = !odd);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
