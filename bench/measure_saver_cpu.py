@@ -10,8 +10,12 @@ a number of rounds (caromb first in odd rounds, the client first in even ones, s
 drift weighs on both alike); each round is printed, and the ratio is that of the summed
 totals, with the spread of the rounds' own ratios beside it.
 
+With --floor hidden the floor is the saver itself with its progress display hidden, and
+the saver runs with it shown: the ratio is what showing the display adds.
+
     bench/measure_saver_cpu.py BUILD [--seconds 20] [--rounds 3] [--size 1920x1080]
-                                     [--progress] [--mode 0] [--ini FILE]
+                                     [--progress] [--floor bare|hidden] [--mode 0]
+                                     [--ini FILE]
 
 BUILD is the build directory holding caromb and bare_xshm.
 """
@@ -79,10 +83,16 @@ def main():
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--progress", action="store_true", help="with the progress display")
     parser.add_argument("--mode", type=int, default=0)
+    parser.add_argument("--floor", choices=("bare", "hidden"), default="bare",
+                        help="bare_xshm, or the saver with its progress display hidden")
     parser.add_argument("--ini", help="a CONTROL.INI of your own instead")
     args = parser.parse_args()
     if args.rounds < 1:
         parser.error("--rounds must be at least 1")
+    if args.floor == "hidden" and args.ini:
+        parser.error("--floor hidden sets the progress display itself; it takes no --ini")
+    shown = args.progress or args.floor == "hidden"
+    floor_name = "bare_xshm" if args.floor == "bare" else "hidden"
     width, height = (int(v) for v in args.size.split("x"))
     caromb = os.path.join(os.path.abspath(args.build), "caromb")
     bare = os.path.join(os.path.abspath(args.build), "bare_xshm")
@@ -94,9 +104,13 @@ def main():
             shutil.copy(args.ini, x.config_path())
         else:
             one, two = gradient_pictures(work, "640x480")
+
+        def write_settings(progress):
+            if args.ini:
+                return
             x.write_config(settings_text({
                 "BMP1": one, "BMP2": two, "Mode": args.mode,
-                "ShowProgress": int(args.progress), "Rand1": 0, "Rand2": 0,
+                "ShowProgress": int(progress), "Rand1": 0, "Rand2": 0,
                 "Size1": 4, "PosX1": 400, "PosY1": 400, "VelX1": 3, "VelY1": 2,
                 "Size2": 3, "PosX2": width - 400, "PosY2": height - 300, "VelX2": -2, "VelY2": 3,
             }))
@@ -104,6 +118,7 @@ def main():
         gaps = []
 
         def run_saver(round_number):
+            write_settings(shown)
             log = os.path.join(work, f"frames-{round_number}.log")
             x.env["CAROMBA_FRAME_LOG"] = log
             start = time.monotonic_ns()
@@ -114,6 +129,9 @@ def main():
             return shares
 
         def run_floor(_):
+            if args.floor == "hidden":
+                write_settings(False)
+                return measure(x, x.start("/s", program=caromb), args.seconds)
             return measure(x, x.start(program=bare), args.seconds)
 
         rounds = []
@@ -124,7 +142,7 @@ def main():
             rounds.append((saver, floor))
             ratio = (saver[0] + saver[1]) / max(floor[0] + floor[1], 1e-9)
             print(f"round {number}: caromb own {saver[0]:5.2f} X {saver[1]:5.2f} "
-                  f"total {saver[0] + saver[1]:5.2f} | bare own {floor[0]:5.2f} "
+                  f"total {saver[0] + saver[1]:5.2f} | {floor_name} own {floor[0]:5.2f} "
                   f"X {floor[1]:5.2f} total {floor[0] + floor[1]:5.2f} | ratio {ratio:.2f}",
                   flush=True)
 
@@ -138,9 +156,9 @@ def main():
         print(f"{args.size}, {args.seconds:.0f} s each, {args.rounds} rounds, "
               f"% of one core (mean of the rounds):")
         print(share_line("caromb /s", *saver))
-        print(share_line("bare_xshm", *floor))
+        print(share_line(floor_name, *floor))
         if floor_total > 0:
-            print(f"  ratio caromb/bare: own {saver[0] / max(floor[0], 1e-9):.2f}, "
+            print(f"  ratio caromb/{floor_name}: own {saver[0] / max(floor[0], 1e-9):.2f}, "
                   f"total {total / floor_total:.2f}")
             ratios = [(s[0] + s[1]) / max(f[0] + f[1], 1e-9) for s, f in rounds]
             print(f"  rounds' total ratios: min {min(ratios):.2f}, median "
