@@ -477,9 +477,10 @@ void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, int top,
         // Most glyphs lie wholly inside, clear of the glyphs before them.
         if (placed.left >= drawn && placed.left >= clip.left() && placed.right <= clip.right() &&
             top + placed.top >= clip.top() && top + placed.bottom <= clip.bottom()) {
-            quint32 *const origin = bits + (top * stride + whole);
+            // Offsets first: the pen's own pixel may lie outside the target.
+            const qsizetype origin = top * stride + whole;
             glyph.forEach(Kind::bytes, [&](const Stretch &stretch, const uchar *coverage) {
-                Kind::blendOnBackground(origin + (stretch.y * stride + stretch.x), coverage,
+                Kind::blendOnBackground(bits + (origin + stretch.y * stride + stretch.x), coverage,
                                         stretch.length, ink);
             });
             drawn = placed.right + 1;
