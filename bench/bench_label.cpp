@@ -61,10 +61,17 @@ struct Redrawn : Panel {
     std::string second;
     bool ready;
 
-    explicit Redrawn(const char *text) : Panel(text), first(text), second(text)
+    // For the benchmark's text, which names it; ready false, and the benchmark failed, when
+    // the label will not draw into memory.
+    explicit Redrawn(benchmark::State &state)
+        : Panel(texts[std::size_t(state.range(0))]), first(texts[std::size_t(state.range(0))]),
+          second(first)
     {
         second.back() = second.back() == '9' ? '8' : char(second.back() + 1);
+        state.SetLabel(first + " " + second);
         ready = label.setValue(first) && label.drawInto(memory, label.pos());
+        if (!ready)
+            state.SkipWithError("the label refused to draw into memory");
     }
     // Shows the other of the two values and redraws it.
     void step(bool odd)
@@ -78,12 +85,9 @@ struct Redrawn : Panel {
 
 void redrawIntoBench(benchmark::State &state)
 {
-    Redrawn redrawn(texts[std::size_t(state.range(0))]);
-    state.SetLabel(redrawn.first + " " + redrawn.second);
-    if (!redrawn.ready) {
-        state.SkipWithError("the label refused to draw into memory");
+    Redrawn redrawn(state);
+    if (!redrawn.ready)
         return;
-    }
     bool odd = false;
     for (auto _ : state)
         redrawn.step(odd = !odd);
@@ -93,12 +97,9 @@ void redrawIntoBench(benchmark::State &state)
 // of the nearer caches. Only the redrawing is timed.
 void redrawIntoColdBench(benchmark::State &state)
 {
-    Redrawn redrawn(texts[std::size_t(state.range(0))]);
-    state.SetLabel(redrawn.first + " " + redrawn.second);
-    if (!redrawn.ready) {
-        state.SkipWithError("the label refused to draw into memory");
+    Redrawn redrawn(state);
+    if (!redrawn.ready)
         return;
-    }
     std::vector<char> other(std::size_t(2) << 20); // about what a frame copies
     bool odd = false;
     for (auto _ : state) {

@@ -3,7 +3,6 @@
 #include "core/State.h"
 #include "engine/Engine.h"
 #include "raster/PixelFont.h"
-#include "saver/ValueLabel.h"
 #include "system/Application.h"
 #include "system/Cursor.h"
 #include "system/EventTypes.h"

@@ -637,15 +637,12 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
     QString text;
     const QStringView shown = this->shown(text);
     qreal width = valueWidth_;
-    if (!valueSet_ && !font.measure(shown, width))
+    if (std::size_t(shown.size()) > longest || (!valueSet_ && !font.measure(shown, width)))
         return refuse();
     if (!look.ink)
         look.ink = font.ink(pen, backgroundColour);
     const Ink &ink = font.inks[*look.ink];
     if (!ink.exact)
-        return refuse();
-
-    if (std::size_t(shown.size()) > longest)
         return refuse();
 
     // The label's rectangle within the target, reckoned wide so that no place overflows.

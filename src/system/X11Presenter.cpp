@@ -91,7 +91,7 @@ X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, Q
 
     attachSharedMemory();
     if (!segment_) {
-        heap_.assign(std::size_t(bytesPerLine()) * std::size_t(size_.height() + overlayRows_), 0);
+        heap_.assign(bytes(), 0);
         pixels_ = heap_.data();
         rows_.resize(std::min(heap_.size(), maxRequestBytes_));
     }
@@ -117,10 +117,8 @@ void X11Presenter::attachSharedMemory()
     const xcb_query_extension_reply_t *shm = xcb_get_extension_data(puts_, &xcb_shm_id);
     if (!shm || !shm->present)
         return;
-    const std::size_t bytes =
-        std::size_t(bytesPerLine()) * std::size_t(size_.height() + overlayRows_);
     // Only our user can attach it, and the server only reads it.
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    const int id = shmget(IPC_PRIVATE, bytes(), IPC_CREAT | 0600);
     if (id < 0)
         return;
     void *memory = shmat(id, nullptr, 0);
@@ -139,7 +137,7 @@ void X11Presenter::attachSharedMemory()
         return;
     }
     pixels_ = static_cast<std::uint8_t *>(memory);
-    std::memset(pixels_, 0, bytes);
+    std::memset(pixels_, 0, bytes());
     segment_ = segment;
 }
 
@@ -171,7 +169,7 @@ void X11Presenter::clip(xcb_connection_t *c, std::uint32_t gc, const QRegion &re
 
 void X11Presenter::setOverlays(std::span<const QRect> rects)
 {
-    const QRect band(0, 0, size_.width(), overlayRows_);
+    const QRect band = overlayBand();
     std::vector<QRect> overlays;
     QRegion covered;
     for (const QRect &rect : rects)
@@ -198,10 +196,9 @@ void X11Presenter::put(const QRect &rect, bool overlay)
     const std::uint32_t gc = overlay ? overlayGc_ : gc_;
     const int from = overlay ? size_.height() + rect.y() : rect.y(); // the row it is read from
     if (segment_) {
-        xcb_shm_put_image(puts_, window_, gc, std::uint16_t(size_.width()),
-                          std::uint16_t(size_.height() + overlayRows_), std::uint16_t(x),
-                          std::uint16_t(from), w, std::uint16_t(rect.height()), x, y, depth_,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+        xcb_shm_put_image(puts_, window_, gc, std::uint16_t(size_.width()), std::uint16_t(rows()),
+                          std::uint16_t(x), std::uint16_t(from), w, std::uint16_t(rect.height()), x,
+                          y, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
         return;
     }
     // Plain requests carry their rows; as many rows a request as it can hold.
@@ -235,7 +232,7 @@ void X11Presenter::present(std::span<const QRect> rects, std::span<const QRect> 
     };
     putAll(rects, QRect(QPoint(0, 0), size_), false);
     if (!overlays_.empty())
-        putAll(overlayRects, QRect(0, 0, size_.width(), overlayRows_), true);
+        putAll(overlayRects, overlayBand(), true);
     if (!sent)
         return;
     if (segment_) {

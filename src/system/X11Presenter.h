@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -76,6 +77,11 @@ private:
     void attachSharedMemory();
     // Puts rect of the window from the pixels, or from the overlay's.
     void put(const QRect &rect, bool overlay);
+    // The rows of pixels held, the window's and the overlay's, and their bytes.
+    int rows() const { return size_.height() + overlayRows_; }
+    std::size_t bytes() const { return std::size_t(bytesPerLine()) * std::size_t(rows()); }
+    // The band of the window that the overlay mirrors.
+    QRect overlayBand() const { return QRect(0, 0, size_.width(), overlayRows_); }
     static void clip(xcb_connection_t *c, std::uint32_t gc, const QRegion &region);
 
     xcb_connection_t *connection_; // Qt's: the window and its events

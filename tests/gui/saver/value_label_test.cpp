@@ -23,20 +23,23 @@ struct LabelCase {
     bool direct;
 };
 
+// As the saver's panels place their values.
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
+
 const LabelCase labelCases[] = {
-    {"Placeholder", "-9.99", Qt::AlignRight | Qt::AlignTop, true},
-    {"Typical", "-1234.56", Qt::AlignRight | Qt::AlignTop, true},
-    {"Short", "302.17", Qt::AlignRight | Qt::AlignTop, true},
-    {"OneDigit", "0", Qt::AlignRight | Qt::AlignTop, true},
-    {"EveryDigit", "1234567890.00", Qt::AlignRight | Qt::AlignTop, true},
-    {"OnesSideBySide", "1111.11", Qt::AlignRight | Qt::AlignTop, true},
-    {"CommaSeparator", "-10,25", Qt::AlignRight | Qt::AlignTop, true},
-    {"PlusSign", "+7,5", Qt::AlignRight | Qt::AlignTop, true},
+    {"Placeholder", "-9.99", Right, true},
+    {"Typical", "-1234.56", Right, true},
+    {"Short", "302.17", Right, true},
+    {"OneDigit", "0", Right, true},
+    {"EveryDigit", "1234567890.00", Right, true},
+    {"OnesSideBySide", "1111.11", Right, true},
+    {"CommaSeparator", "-10,25", Right, true},
+    {"PlusSign", "+7,5", Right, true},
     {"LeftAligned", "-0.13", Qt::AlignLeft | Qt::AlignTop, true},
-    {"WiderThanTheLabel", "-12345678901234567.00", Qt::AlignRight | Qt::AlignTop, true},
-    {"ExponentForm", "-1.23456789E+10", Qt::AlignRight | Qt::AlignTop, false},
-    {"NotANumber", "NAN", Qt::AlignRight | Qt::AlignTop, false},
-    {"Empty", "", Qt::AlignRight | Qt::AlignTop, true},
+    {"WiderThanTheLabel", "-12345678901234567.00", Right, true},
+    {"ExponentForm", "-1.23456789E+10", Right, false},
+    {"NotANumber", "NAN", Right, false},
+    {"Empty", "", Right, true},
 };
 
 std::string caseName(const ::testing::TestParamInfo<LabelCase> &info)
@@ -199,7 +202,7 @@ TEST(ValueLabelDrawIntoTest, RefusesWhatItCannotDrawExactly)
         QFrame panel;
         makeSaverPanel(panel);
         ValueLabel value(&panel);
-        value.setAlignment(Qt::AlignRight | Qt::AlignTop);
+        value.setAlignment(Right);
         value.setText(QStringLiteral("-1234.56"));
         value.setGeometry(160, 4, 100, 15);
         QImage target(150, 40, QImage::Format_RGB32);
@@ -223,12 +226,9 @@ struct RedrawCase {
 };
 
 const RedrawCase redrawCases[] = {
-    {"OneDigit", "302.17", "305.17"},
-    {"LastDigit", "302.17", "302.18"},
-    {"SeparatorMoves", "1.234", "12.34"},
-    {"EveryCharacter", "111.11", "888.88"},
-    {"Longer", "99.99", "100.00"},
-    {"SignAppears", "0.13", "-0.13"},
+    {"OneDigit", "302.17", "305.17"},     {"LastDigit", "302.17", "302.18"},
+    {"SeparatorMoves", "1.234", "12.34"}, {"EveryCharacter", "111.11", "888.88"},
+    {"Longer", "99.99", "100.00"},        {"SignAppears", "0.13", "-0.13"},
     {"Same", "302.17", "302.17"},
 };
 
@@ -253,7 +253,7 @@ TEST_P(ValueLabelRedrawTest, DrawsOnlyWhatChanged)
     makeSaverPanel(panel);
     setColour(panel, QPalette::WindowText, Qt::black);
     ValueLabel value(&panel);
-    value.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    value.setAlignment(Right);
     value.setGeometry(40, 4, 40, 15);
     const QPoint at(17, 9);
     const QRect label(at, value.size());
