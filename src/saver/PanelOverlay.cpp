@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace caromba
 {
@@ -40,11 +42,14 @@ void PanelOverlay::attach(X11Presenter *presenter)
     uncovered_.clear();
     stale_ = true;
     pixels_ = QImage();
+    under_ = QImage();
     // A new value repaints nothing of Qt's when we draw it; Qt does not draw the labels
-    // with the panels then either.
+    // with the panels then either, and renders the panels under them, for where a label
+    // leaves when it moves.
     for (const Value &value : values_) {
         value.label->syncText();
         value.label->setUpdatesEnabled(!presenter_);
+        value.label->setAttribute(Qt::WA_OpaquePaintEvent, !presenter_);
     }
     if (!presenter_)
         return;
@@ -52,15 +57,30 @@ void PanelOverlay::attach(X11Presenter *presenter)
     pixels_ = QImage(presenter_->overlayPixels(), presenter_->bytesPerLine() / 4,
                      presenter_->overlayRows(), presenter_->bytesPerLine(), QImage::Format_RGB32);
     pixels_.setDevicePixelRatio(ratio_);
+    under_ = QImage(pixels_.size(), QImage::Format_RGB32);
+    under_.fill(Qt::black);
+    under_.setDevicePixelRatio(ratio_);
 }
 
-bool PanelOverlay::eventFilter(QObject *, QEvent *event)
+bool PanelOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
     case QEvent::Move:
     case QEvent::Resize:
+        // A column that grows or shrinks for a value moves its labels: those alone are
+        // drawn again, not every panel, which would cost many frames' drawing.
+        if (!stale_) {
+            const auto which = std::find_if(values_.begin(), values_.end(),
+                                            [&](const Value &v) { return v.label == watched; });
+            if (which != values_.end()) {
+                which->moved = moved_ = true;
+                break;
+            }
+        }
+        stale_ = true;
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
     case QEvent::FontChange:
     case QEvent::PaletteChange:
         stale_ = true;
@@ -79,21 +99,51 @@ void PanelOverlay::renderPanels()
     for (QFrame *panel : panels_) {
         if (!panel->isVisibleTo(window_))
             continue;
-        panel->render(&pixels_, panel->pos());
+        // Without the value labels: Qt renders no widget whose updates are off.
+        panel->render(&under_, panel->pos());
         shown_.push_back(deviceRect(panel->geometry(), ratio_));
+        copyUnder(shown_.back());
     }
     for (Value &value : values_) {
         value.at.reset();
-        if (!value.label->isVisibleTo(window_))
-            continue;
-        const QPoint at = value.label->mapTo(window_, QPoint(0, 0));
-        value.at = at;
-        if (ratio_ != 1 || !value.label->drawInto(pixels_, at))
-            value.label->render(&pixels_, at);
+        value.moved = false;
+        if (value.label->isVisibleTo(window_))
+            drawWhole(value);
     }
     presenter_->setOverlays(shown_);
     changed_ = shown_;
     stale_ = false;
+    moved_ = false;
+}
+
+void PanelOverlay::drawWhole(Value &value)
+{
+    const QPoint at = value.label->mapTo(window_, QPoint(0, 0));
+    value.at = QRect(at, value.label->size());
+    // Drawn straight only one to one; on a scaled screen Qt draws it.
+    if (ratio_ != 1 || !value.label->drawInto(pixels_, at))
+        value.label->render(&pixels_, at);
+}
+
+void PanelOverlay::placeMoved()
+{
+    if (!moved_)
+        return;
+    moved_ = false;
+    // First the panel again where the labels were, then each moved label whole at its new
+    // place.
+    for (const Value &value : values_)
+        if (value.moved && value.at) {
+            const QRect was = deviceRect(*value.at, ratio_);
+            copyUnder(was);
+            markChanged(was);
+        }
+    for (Value &value : values_) {
+        if (!std::exchange(value.moved, false) || !value.at)
+            continue;
+        drawWhole(value);
+        markChanged(deviceRect(*value.at, ratio_));
+    }
 }
 
 void PanelOverlay::labelChanged(ValueLabel &label)
@@ -105,7 +155,8 @@ void PanelOverlay::labelChanged(ValueLabel &label)
     if (which == values_.end() || !which->at)
         return;
     // Values change inside a frame, once the server has read the last one's pixels.
-    const QPoint at = *which->at;
+    placeMoved();
+    const QPoint at = which->at->topLeft();
     // Drawn straight only one to one; on a scaled screen Qt draws it.
     QRect changed;
     if (ratio_ == 1 && label.redrawInto(pixels_, at, changed)) {
@@ -115,6 +166,17 @@ void PanelOverlay::labelChanged(ValueLabel &label)
     }
     label.render(&pixels_, at);
     markChanged(deviceRect(QRect(at, label.size()), ratio_));
+}
+
+void PanelOverlay::copyUnder(const QRect &rect)
+{
+    const QRect inside = rect.intersected(pixels_.rect());
+    if (inside.isEmpty())
+        return;
+    const std::size_t bytes = std::size_t(inside.width()) * 4;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(pixels_.scanLine(y) + std::size_t(inside.left()) * 4,
+                    under_.constScanLine(y) + std::size_t(inside.left()) * 4, bytes);
 }
 
 void PanelOverlay::markChanged(const QRect &rect)
@@ -133,6 +195,8 @@ void PanelOverlay::present(std::span<const QRect> surfaceRects)
 {
     if (stale_)
         renderPanels();
+    else
+        placeMoved();
     if (uncovered_.empty()) {
         presenter_->present(surfaceRects, changed_);
     } else {

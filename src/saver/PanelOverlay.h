@@ -48,21 +48,29 @@ protected:
 
 private:
     void renderPanels();
+    // Shows the labels that moved inside their panels at their new places.
+    void placeMoved();
+    struct Value;
+    void drawWhole(Value &value);
+    // Shows the panels as under their value labels in this rectangle of device pixels.
+    void copyUnder(const QRect &rect);
     void markChanged(const QRect &rect);
 
     QWidget *window_;
     std::vector<QFrame *> panels_;
     struct Value {
         ValueLabel *label;
-        // Where it is in the window since the panels were last rendered; nowhere while
-        // hidden.
-        std::optional<QPoint> at;
+        // Where it is in the window since it was last drawn whole; nowhere while hidden.
+        std::optional<QRect> at;
+        bool moved = false; // inside its panel since then
     };
     std::vector<Value> values_;
     X11Presenter *presenter_ = nullptr;
     qreal ratio_ = 1;
     QImage pixels_; // the presenter's overlay rows
+    QImage under_;  // the same rows with the panels as they show under their value labels
     bool stale_ = true;
+    bool moved_ = false;           // a label moved or changed its size inside its panel
     std::vector<QRect> shown_;     // where the panels show, in device pixels
     std::vector<QRect> changed_;   // of the overlay, since the last present
     std::vector<QRect> uncovered_; // of the surface, where panels showed before

@@ -79,6 +79,16 @@ class DirectFramesTest(unittest.TestCase):
         # The top left panel, in its button-face colour, hides the ball there.
         self.assertGreater(self.x.mean(self.x.screenshot(), "100x30+4+4"), 0.8)
 
+    def test_a_column_that_grows_and_shrinks_shows_exactly(self):
+        # Ball 1 crosses x 1000 to the right and ball 2 to the left while the saver runs:
+        # their columns grow to the left for the wider value, and shrink back.
+        self.x.close()
+        self.x = XSession(1600, 480, xvfb_args=self.xvfb_args)
+        dump = self.run_saver(0, progress=1, frames=20, Size1=1, PosX1=985, PosY1=100,
+                              VelX1=3, VelY1=0, Size2=1, PosX2=1015, PosY2=300, VelX2=-3,
+                              VelY2=0, Gravity=0, Friction=0)
+        self.assertTrue(self.shows_exactly(dump))
+
     def test_an_uncovered_window_shows_its_pixels_again(self):
         dump = self.run_saver(0, progress=1)
         self.assertTrue(self.shows_exactly(dump))
