@@ -106,14 +106,13 @@ void PanelOverlay::renderPanels()
     }
     for (Value &value : values_) {
         value.at.reset();
-        value.moved = false;
+        value.moved = value.newValue = false;
         if (value.label->isVisibleTo(window_))
             drawWhole(value);
     }
     presenter_->setOverlays(shown_);
     changed_ = shown_;
-    stale_ = false;
-    moved_ = false;
+    stale_ = moved_ = newValues_ = false;
 }
 
 void PanelOverlay::drawWhole(Value &value)
@@ -141,7 +140,28 @@ void PanelOverlay::placeMoved()
     for (Value &value : values_) {
         if (!std::exchange(value.moved, false) || !value.at)
             continue;
+        value.newValue = false;
         drawWhole(value);
+        markChanged(deviceRect(*value.at, ratio_));
+    }
+}
+
+void PanelOverlay::drawNewValues()
+{
+    if (!std::exchange(newValues_, false))
+        return;
+    for (Value &value : values_) {
+        if (!std::exchange(value.newValue, false) || !value.at)
+            continue;
+        const QPoint at = value.at->topLeft();
+        // Drawn straight only one to one; on a scaled screen Qt draws it.
+        QRect changed;
+        if (ratio_ == 1 && value.label->redrawInto(pixels_, at, changed)) {
+            if (!changed.isEmpty())
+                markChanged(changed);
+            continue;
+        }
+        value.label->render(&pixels_, at);
         markChanged(deviceRect(*value.at, ratio_));
     }
 }
@@ -152,20 +172,8 @@ void PanelOverlay::labelChanged(ValueLabel &label)
         return;
     const auto which = std::find_if(values_.begin(), values_.end(),
                                     [&](const Value &value) { return value.label == &label; });
-    if (which == values_.end() || !which->at)
-        return;
-    // Values change inside a frame, once the server has read the last one's pixels.
-    placeMoved();
-    const QPoint at = which->at->topLeft();
-    // Drawn straight only one to one; on a scaled screen Qt draws it.
-    QRect changed;
-    if (ratio_ == 1 && label.redrawInto(pixels_, at, changed)) {
-        if (!changed.isEmpty())
-            markChanged(changed);
-        return;
-    }
-    label.render(&pixels_, at);
-    markChanged(deviceRect(QRect(at, label.size()), ratio_));
+    if (which != values_.end())
+        which->newValue = newValues_ = true;
 }
 
 void PanelOverlay::copyUnder(const QRect &rect)
@@ -193,10 +201,13 @@ void PanelOverlay::markChanged(const QRect &rect)
 
 void PanelOverlay::present(std::span<const QRect> surfaceRects)
 {
-    if (stale_)
+    // Values change inside a frame, once the server has read the last one's pixels.
+    if (stale_) {
         renderPanels();
-    else
+    } else {
         placeMoved();
+        drawNewValues();
+    }
     if (uncovered_.empty()) {
         presenter_->present(surfaceRects, changed_);
     } else {

@@ -34,7 +34,7 @@ public:
     // Whether the labels are drawn here, so that a value need not be QLabel's text.
     bool drawsValues() const { return presenter_ != nullptr; }
 
-    // The label shows a new text.
+    // The label shows a new text: drawn when the frame is presented.
     void labelChanged(ValueLabel &label);
 
     // Puts the frame's changed rectangles of the surface and what changed on the panels.
@@ -50,6 +50,8 @@ private:
     void renderPanels();
     // Shows the labels that moved inside their panels at their new places.
     void placeMoved();
+    // Shows the new values of the labels that did not move.
+    void drawNewValues();
     struct Value;
     void drawWhole(Value &value);
     // Shows the panels as under their value labels in this rectangle of device pixels.
@@ -62,7 +64,8 @@ private:
         ValueLabel *label;
         // Where it is in the window since it was last drawn whole; nowhere while hidden.
         std::optional<QRect> at;
-        bool moved = false; // inside its panel since then
+        bool moved = false;    // inside its panel since then
+        bool newValue = false; // since then
     };
     std::vector<Value> values_;
     X11Presenter *presenter_ = nullptr;
@@ -71,6 +74,7 @@ private:
     QImage under_;  // the same rows with the panels as they show under their value labels
     bool stale_ = true;
     bool moved_ = false;           // a label moved or changed its size inside its panel
+    bool newValues_ = false;       // a label shows a new text
     std::vector<QRect> shown_;     // where the panels show, in device pixels
     std::vector<QRect> changed_;   // of the overlay, since the last present
     std::vector<QRect> uncovered_; // of the surface, where panels showed before
