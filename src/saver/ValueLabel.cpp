@@ -73,6 +73,12 @@ void drawAsWidget(QImage &image, const std::function<void(QPainter &)> &draw)
     canvas.render(&image, QPoint(), QRegion(), {});
 }
 
+// The pixels of an RGB32 image: the first row's, and pixels from one row to the next.
+struct Pixels {
+    quint32 *bits;
+    qsizetype stride;
+};
+
 // A stretch of coverage in one row of a glyph, placed from the whole pixel of the pen
 // position and the top of the line.
 struct Stretch {
@@ -235,10 +241,10 @@ struct ValueLabel::Glyphs {
     }
     // Blends a placed line into target, its top at top, inside clip, as drawRun would draw
     // it over the ink's background; clip must show that background.
-    void compose(QImage &target, const QRect &clip, int top, std::span<const Placed> line,
+    void compose(const Pixels &target, const QRect &clip, int top, std::span<const Placed> line,
                  const Ink &ink) const;
     template <typename Kind>
-    void composeAs(QImage &target, const QRect &clip, int top, std::span<const Placed> line,
+    void composeAs(const Pixels &target, const QRect &clip, int top, std::span<const Placed> line,
                    const Ink &ink) const;
     // Every value character of the font side by side.
     QString probe() const;
@@ -438,8 +444,9 @@ std::size_t ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
     place(room, line, placed.data());
     for (Placed &each : std::span(placed.data(), std::size_t(line.size())))
         findInk(each);
-    compose(composed, composed.rect(), room, std::span(placed.data(), std::size_t(line.size())),
-            ink);
+    compose({reinterpret_cast<quint32 *>(composed.bits()),
+             composed.bytesPerLine() / qsizetype(sizeof(quint32))},
+            composed.rect(), room, std::span(placed.data(), std::size_t(line.size())), ink);
     ink.exact = drawn == composed;
     return made;
 }
@@ -453,7 +460,7 @@ void ValueLabel::Glyphs::place(qreal left, QStringView text, Placed *line) const
     });
 }
 
-void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, int top,
+void ValueLabel::Glyphs::compose(const Pixels &target, const QRect &clip, int top,
                                  std::span<const Placed> line, const Ink &ink) const
 {
     if (subpixelGlyphs())
@@ -463,11 +470,11 @@ void ValueLabel::Glyphs::compose(QImage &target, const QRect &clip, int top,
 }
 
 template <typename Kind>
-void ValueLabel::Glyphs::composeAs(QImage &target, const QRect &clip, int top,
+void ValueLabel::Glyphs::composeAs(const Pixels &target, const QRect &clip, int top,
                                    std::span<const Placed> line, const Ink &ink) const
 {
-    auto *const bits = reinterpret_cast<quint32 *>(target.bits());
-    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
+    quint32 *const bits = target.bits;
+    const qsizetype stride = target.stride;
     // Left of this column earlier glyphs may have drawn; right of it is plain background.
     int drawn = std::numeric_limits<int>::min();
     for (const Placed &placed : line) {
@@ -705,11 +712,15 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
             font.findInk(placed);
     }
     if (!clip.isEmpty()) {
-        auto *const bits = reinterpret_cast<quint32 *>(target.bits());
-        const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(quint32));
-        for (int y = clip.top(); y <= clip.bottom(); ++y)
-            std::fill_n(bits + y * stride + clip.left(), clip.width(), ink.background);
-        font.compose(target, clip, lineTop, std::span(line.data(), length), ink);
+        const Pixels pixels{reinterpret_cast<quint32 *>(target.bits()),
+                            target.bytesPerLine() / qsizetype(sizeof(quint32))};
+        // One row pixel by pixel, the others copied from it in wide moves.
+        quint32 *const first = pixels.bits + clip.top() * pixels.stride + clip.left();
+        std::fill_n(first, clip.width(), ink.background);
+        for (int y = 1; y < clip.height(); ++y)
+            std::memcpy(first + y * pixels.stride, first,
+                        std::size_t(clip.width()) * sizeof(quint32));
+        font.compose(pixels, clip, lineTop, std::span(line.data(), length), ink);
     }
     changed = clip;
     known.bits = target.constBits();
