@@ -79,6 +79,12 @@ struct Pixels {
     qsizetype stride;
 };
 
+Pixels pixelsOf(QImage &image)
+{
+    return {reinterpret_cast<quint32 *>(image.bits()),
+            image.bytesPerLine() / qsizetype(sizeof(quint32))};
+}
+
 // A stretch of coverage in one row of a glyph, placed from the whole pixel of the pen
 // position and the top of the line.
 struct Stretch {
@@ -444,9 +450,8 @@ std::size_t ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
     place(room, line, placed.data());
     for (Placed &each : std::span(placed.data(), std::size_t(line.size())))
         findInk(each);
-    compose({reinterpret_cast<quint32 *>(composed.bits()),
-             composed.bytesPerLine() / qsizetype(sizeof(quint32))},
-            composed.rect(), room, std::span(placed.data(), std::size_t(line.size())), ink);
+    compose(pixelsOf(composed), composed.rect(), room,
+            std::span(placed.data(), std::size_t(line.size())), ink);
     ink.exact = drawn == composed;
     return made;
 }
@@ -712,8 +717,7 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
             font.findInk(placed);
     }
     if (!clip.isEmpty()) {
-        const Pixels pixels{reinterpret_cast<quint32 *>(target.bits()),
-                            target.bytesPerLine() / qsizetype(sizeof(quint32))};
+        const Pixels pixels = pixelsOf(target);
         // One row pixel by pixel, the others copied from it in wide moves.
         quint32 *const first = pixels.bits + clip.top() * pixels.stride + clip.left();
         std::fill_n(first, clip.width(), ink.background);
