@@ -9,7 +9,9 @@ std::int16_t Round(long double value)
 {
     if (std::isnan(value))
         return 0;
-    const long double nearest = std::nearbyint(value); // default mode: ties to even
+    // Default mode: ties to even. rint, not nearbyint: the same value, without saving and
+    // restoring the FPU's state to keep an inexact flag that nothing reads (50 times the cost).
+    const long double nearest = std::rint(value);
     long long wide;
     if (nearest >= 2147483647.0L)
         wide = 2147483647LL;
