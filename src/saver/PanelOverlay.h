@@ -19,7 +19,8 @@ class X11Presenter;
 // The progress panels where the presenter shows the window: their pixels are ours, in the
 // presenter's overlay rows, so that a new value costs the drawing of its label and one
 // small put, not Qt's painting of the window. A panel is rendered whole by Qt only when it
-// shows, hides, moves or lays its labels out anew.
+// shows, hides, moves, changes its size, font or palette; a label that moves inside it, as
+// its column grows for a wider value, is drawn again alone over what Qt rendered under it.
 class PanelOverlay : public QObject
 {
 public:
