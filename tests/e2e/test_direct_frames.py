@@ -81,7 +81,7 @@ class DirectFramesTest(unittest.TestCase):
 
     def test_a_column_that_grows_and_shrinks_shows_exactly(self):
         # Ball 1 crosses x 1000 to the right and ball 2 to the left while the saver runs:
-        # their columns grow to the left for the wider value, and shrink back.
+        # the column of ball 1's x grows to the left for four digits, ball 2's shrinks back.
         self.x.close()
         self.x = XSession(1600, 480, xvfb_args=self.xvfb_args)
         dump = self.run_saver(0, progress=1, frames=20, Size1=1, PosX1=985, PosY1=100,
