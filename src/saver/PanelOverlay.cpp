@@ -69,13 +69,9 @@ bool PanelOverlay::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         // A column that grows or shrinks for a value moves its labels: those alone are
         // drawn again, not every panel, which would cost many frames' drawing.
-        if (!stale_) {
-            const auto which = std::find_if(values_.begin(), values_.end(),
-                                            [&](const Value &v) { return v.label == watched; });
-            if (which != values_.end()) {
-                which->moved = moved_ = true;
-                break;
-            }
+        if (Value *value = valueOf(watched); value && !stale_) {
+            value->pending = Pending::Place;
+            break;
         }
         stale_ = true;
         break;
@@ -104,15 +100,15 @@ void PanelOverlay::renderPanels()
         shown_.push_back(deviceRect(panel->geometry(), ratio_));
         copyUnder(shown_.back());
     }
+    changed_ = shown_;
     for (Value &value : values_) {
         value.at.reset();
-        value.moved = value.newValue = false;
+        value.pending = Pending::Nothing;
         if (value.label->isVisibleTo(window_))
             drawWhole(value);
     }
     presenter_->setOverlays(shown_);
-    changed_ = shown_;
-    stale_ = moved_ = newValues_ = false;
+    stale_ = false;
 }
 
 void PanelOverlay::drawWhole(Value &value)
@@ -122,58 +118,47 @@ void PanelOverlay::drawWhole(Value &value)
     // Drawn straight only one to one; on a scaled screen Qt draws it.
     if (ratio_ != 1 || !value.label->drawInto(pixels_, at))
         value.label->render(&pixels_, at);
+    markChanged(deviceRect(*value.at, ratio_));
 }
 
-void PanelOverlay::placeMoved()
+void PanelOverlay::drawPending()
 {
-    if (!moved_)
-        return;
-    moved_ = false;
-    // First the panel again where the labels were, then each moved label whole at its new
-    // place.
+    // First the panel again where moved labels were, as a label may move onto another's
+    // old place.
     for (const Value &value : values_)
-        if (value.moved && value.at) {
+        if (value.pending == Pending::Place && value.at) {
             const QRect was = deviceRect(*value.at, ratio_);
             copyUnder(was);
             markChanged(was);
         }
     for (Value &value : values_) {
-        if (!std::exchange(value.moved, false) || !value.at)
+        const Pending pending = std::exchange(value.pending, Pending::Nothing);
+        if (pending == Pending::Nothing || !value.at)
             continue;
-        value.newValue = false;
-        drawWhole(value);
-        markChanged(deviceRect(*value.at, ratio_));
-    }
-}
-
-void PanelOverlay::drawNewValues()
-{
-    if (!std::exchange(newValues_, false))
-        return;
-    for (Value &value : values_) {
-        if (!std::exchange(value.newValue, false) || !value.at)
-            continue;
-        const QPoint at = value.at->topLeft();
-        // Drawn straight only one to one; on a scaled screen Qt draws it.
         QRect changed;
-        if (ratio_ == 1 && value.label->redrawInto(pixels_, at, changed)) {
+        if (pending == Pending::Value && ratio_ == 1 &&
+            value.label->redrawInto(pixels_, value.at->topLeft(), changed)) {
             if (!changed.isEmpty())
                 markChanged(changed);
             continue;
         }
-        value.label->render(&pixels_, at);
-        markChanged(deviceRect(*value.at, ratio_));
+        drawWhole(value);
     }
+}
+
+PanelOverlay::Value *PanelOverlay::valueOf(const QObject *label)
+{
+    const auto which = std::find_if(values_.begin(), values_.end(),
+                                    [&](const Value &value) { return value.label == label; });
+    return which == values_.end() ? nullptr : &*which;
 }
 
 void PanelOverlay::labelChanged(ValueLabel &label)
 {
     if (!presenter_ || stale_)
         return;
-    const auto which = std::find_if(values_.begin(), values_.end(),
-                                    [&](const Value &value) { return value.label == &label; });
-    if (which != values_.end())
-        which->newValue = newValues_ = true;
+    if (Value *value = valueOf(&label))
+        value->pending = std::max(value->pending, Pending::Value);
 }
 
 void PanelOverlay::copyUnder(const QRect &rect)
@@ -202,12 +187,10 @@ void PanelOverlay::markChanged(const QRect &rect)
 void PanelOverlay::present(std::span<const QRect> surfaceRects)
 {
     // Values change inside a frame, once the server has read the last one's pixels.
-    if (stale_) {
+    if (stale_)
         renderPanels();
-    } else {
-        placeMoved();
-        drawNewValues();
-    }
+    else
+        drawPending();
     if (uncovered_.empty()) {
         presenter_->present(surfaceRects, changed_);
     } else {

@@ -49,11 +49,12 @@ protected:
 
 private:
     void renderPanels();
-    // Shows the labels that moved inside their panels at their new places.
-    void placeMoved();
-    // Shows the new values of the labels that did not move.
-    void drawNewValues();
+    // Shows the labels that moved inside their panels at their new places, and the new
+    // values of the others.
+    void drawPending();
     struct Value;
+    Value *valueOf(const QObject *label);
+    // Draws the label at its place in the window, and marks it changed.
     void drawWhole(Value &value);
     // Shows the panels as under their value labels in this rectangle of device pixels.
     void copyUnder(const QRect &rect);
@@ -61,12 +62,14 @@ private:
 
     QWidget *window_;
     std::vector<QFrame *> panels_;
+    // What the next present draws of a label: nothing, what its new value changed, or the
+    // whole label at the place it moved to inside its panel.
+    enum class Pending { Nothing, Value, Place };
     struct Value {
         ValueLabel *label;
         // Where it is in the window since it was last drawn whole; nowhere while hidden.
         std::optional<QRect> at;
-        bool moved = false;    // inside its panel since then
-        bool newValue = false; // since then
+        Pending pending = Pending::Nothing;
     };
     std::vector<Value> values_;
     X11Presenter *presenter_ = nullptr;
@@ -74,8 +77,6 @@ private:
     QImage pixels_; // the presenter's overlay rows
     QImage under_;  // the same rows with the panels as they show under their value labels
     bool stale_ = true;
-    bool moved_ = false;           // a label moved or changed its size inside its panel
-    bool newValues_ = false;       // a label shows a new text
     std::vector<QRect> shown_;     // where the panels show, in device pixels
     std::vector<QRect> changed_;   // of the overlay, since the last present
     std::vector<QRect> uncovered_; // of the surface, where panels showed before

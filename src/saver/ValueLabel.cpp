@@ -214,9 +214,13 @@ struct ValueLabel::Glyphs {
                  QList<QPointF> &positions) const;
     // Whether Qt draws this font's glyphs for widgets with a coverage for each channel.
     bool subpixelGlyphs() const;
+    std::size_t maskIndex(char16_t c, int phase) const
+    {
+        return std::size_t(slot[c]) * phases + std::size_t(phase);
+    }
     const Mask &mask(char16_t c, int phase) const
     {
-        const Mask &made = masks[std::size_t(slot[c]) * phases + std::size_t(phase)];
+        const Mask &made = masks[maskIndex(c, phase)];
         return made.made ? made : makeMask(c, phase);
     }
     const Mask &makeMask(char16_t c, int phase) const;
@@ -244,6 +248,11 @@ struct ValueLabel::Glyphs {
         placed.right = int(whole + glyph.box.right());
         placed.top = glyph.box.top();
         placed.bottom = glyph.box.bottom();
+    }
+    void findInk(std::span<Placed> line) const
+    {
+        for (Placed &placed : line)
+            findInk(placed);
     }
     // Blends a placed line into target, its top at top, inside clip, as drawRun would draw
     // it over the ink's background; clip must show that background.
@@ -371,7 +380,7 @@ bool ValueLabel::Glyphs::subpixelGlyphs() const
 
 const Mask &ValueLabel::Glyphs::makeMask(char16_t c, int phase) const
 {
-    Mask &mask = masks[std::size_t(slot[c]) * phases + std::size_t(phase)];
+    Mask &mask = masks[maskIndex(c, phase)];
     mask.made = true;
     // White on black, each pixel of the glyph shows its coverage.
     constexpr int largest = 1024;
@@ -448,10 +457,9 @@ std::size_t ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
     composed.fill(ink.background);
     std::array<Placed, longest> placed;
     place(room, line, placed.data());
-    for (Placed &each : std::span(placed.data(), std::size_t(line.size())))
-        findInk(each);
-    compose(pixelsOf(composed), composed.rect(), room,
-            std::span(placed.data(), std::size_t(line.size())), ink);
+    const std::span probed(placed.data(), std::size_t(line.size()));
+    findInk(probed);
+    compose(pixelsOf(composed), composed.rect(), room, probed, ink);
     ink.exact = drawn == composed;
     return made;
 }
@@ -713,8 +721,7 @@ bool ValueLabel::draw(QImage &target, QPoint at, bool onlyChanged, QRect &change
             clip = clip.intersected(
                 QRect(QPoint(inkLeft, lineTop + inkTop), QPoint(inkRight, lineTop + inkBottom)));
     } else {
-        for (Placed &placed : std::span(line.data(), length))
-            font.findInk(placed);
+        font.findInk(std::span(line.data(), length));
     }
     if (!clip.isEmpty()) {
         const Pixels pixels = pixelsOf(target);
