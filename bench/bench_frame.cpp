@@ -177,23 +177,27 @@ void progressBench(benchmark::State &state)
 
     // Shown and hidden blocks alternate, so that both meet the same state of the machine;
     // the ratio is the median over neighbouring pairs, which a burst of other work in one
-    // block does not move.
+    // block does not move. The frames just after the panels come or go are not counted:
+    // the first renders them whole through Qt and clips the puts anew, the next ones find
+    // the caches full of the other kind of frame, and a run pays that once, when it starts.
     constexpr int block = 200;
+    constexpr int settle = 20;
     std::vector<double> perFrame[2]; // hidden, shown: CPU a frame in each block
     bool shown = true;
-    int inBlock = 0;
-    double start = cpuNanoseconds();
+    int inBlock = -settle;
+    double start = 0;
     for (auto _ : state) {
+        if (inBlock == 0)
+            start = cpuNanoseconds();
         frame();
         if (++inBlock < block)
             continue;
-        perFrame[shown].push_back((cpuNanoseconds() - start) / inBlock);
+        perFrame[shown].push_back((cpuNanoseconds() - start) / block);
         shown = !shown;
         for (QFrame *panel : {window.Panel1(), window.Panel2(), window.Panel3()})
             panel->setVisible(shown);
-        frame(); // the panels shown or taken away, not counted
-        inBlock = 0;
-        start = cpuNanoseconds();
+        frame(); // the panels shown or taken away
+        inBlock = -settle;
     }
     const std::size_t pairs = std::min(perFrame[0].size(), perFrame[1].size());
     if (pairs == 0)
