@@ -93,20 +93,30 @@ struct Stretch {
     std::int16_t length;
 };
 
-// One value character at one phase: its stretches row by row from the first covered pixel
-// to the last, each followed by its coverage (a byte a pixel, or red, green and blue bytes
-// for subpixel glyphs), in one block that drawing reads straight through; and the
-// rectangle of its stretches.
-struct Mask {
-    bool made = false;
-    QRect box;
-    std::vector<uchar> data;
+// What starts a glyph's mask in the arena: the rectangle of its covered pixels, columns
+// from the pen's whole pixel and rows from the line's top, and how many bytes of
+// stretches and coverage follow.
+struct MaskHeader {
+    std::int16_t left;
+    std::int16_t top;
+    std::int16_t right;
+    std::int16_t bottom;
+    std::uint32_t bytes;
+};
 
+// One value character at one phase, as drawing reads it from the arena: its stretches row
+// by row from the first covered pixel to the last, each followed by its coverage (a byte a
+// pixel, or red, green and blue bytes for subpixel glyphs), and the rectangle of them.
+struct Mask {
+    MaskHeader header;
+    const uchar *data;
+
+    bool empty() const { return header.bytes == 0; }
     // Calls each(stretch, coverage) for the stretches from top to bottom.
     template <typename Each> void forEach(std::size_t bytes, Each each) const
     {
-        const uchar *at = data.data();
-        const uchar *const end = at + data.size();
+        const uchar *at = data;
+        const uchar *const end = at + header.bytes;
         while (at != end) {
             Stretch stretch;
             std::memcpy(&stretch, at, sizeof stretch);
@@ -198,7 +208,13 @@ struct ValueLabel::Glyphs {
 
     // Made as labels first need them to draw straight into memory.
     mutable std::optional<bool> subpixel;
-    mutable std::vector<Mask> masks = std::vector<Mask>(valueCharacters.size() * phases);
+    // Each mask made, header and data together, in the order first drawn: a frame's few
+    // glyphs lie close, and a glyph's drawing starts on the line it reads on.
+    mutable std::vector<uchar> arena;
+    // Where each character's mask at each phase starts in the arena, one past; 0 while not
+    // made. The characters of one phase, which a line's digits share, lie side by side.
+    mutable std::vector<std::size_t> maskAt =
+        std::vector<std::size_t>(valueCharacters.size() * phases);
     mutable std::vector<Ink> inks;
 
     // Visits each character with its pen position from the start of the line and gives the
@@ -216,16 +232,23 @@ struct ValueLabel::Glyphs {
     bool subpixelGlyphs() const;
     std::size_t maskIndex(char16_t c, int phase) const
     {
-        return std::size_t(slot[c]) * phases + std::size_t(phase);
+        return std::size_t(phase) * valueCharacters.size() + std::size_t(slot[c]);
     }
-    const Mask &mask(char16_t c, int phase) const
+    // Valid until the next mask is made.
+    Mask mask(char16_t c, int phase) const
     {
-        const Mask &made = masks[maskIndex(c, phase)];
-        return made.made ? made : makeMask(c, phase);
+        std::size_t at = maskAt[maskIndex(c, phase)];
+        if (at == 0)
+            at = makeMask(c, phase);
+        Mask made;
+        std::memcpy(&made.header, arena.data() + (at - 1), sizeof made.header);
+        made.data = arena.data() + (at - 1) + sizeof made.header;
+        return made;
     }
-    const Mask &makeMask(char16_t c, int phase) const;
+    // Where the mask made starts in the arena, one past.
+    std::size_t makeMask(char16_t c, int phase) const;
     // The glyph of a placed character and the whole pixel its pen stands on.
-    std::pair<const Mask &, qint64> glyph(const Placed &placed) const
+    std::pair<Mask, qint64> glyph(const Placed &placed) const
     {
         const int phase = int(placed.pen & (phases - 1));
         return {mask(placed.c, phase), (placed.pen - phase) / phases};
@@ -239,15 +262,15 @@ struct ValueLabel::Glyphs {
     void findInk(Placed &placed) const
     {
         const auto [glyph, whole] = this->glyph(placed);
-        if (glyph.data.empty()) {
+        if (glyph.empty()) {
             placed.left = 0;
             placed.right = -1;
             return;
         }
-        placed.left = int(whole + glyph.box.left());
-        placed.right = int(whole + glyph.box.right());
-        placed.top = glyph.box.top();
-        placed.bottom = glyph.box.bottom();
+        placed.left = int(whole + glyph.header.left);
+        placed.right = int(whole + glyph.header.right);
+        placed.top = glyph.header.top;
+        placed.bottom = glyph.header.bottom;
     }
     void findInk(std::span<Placed> line) const
     {
@@ -378,10 +401,8 @@ bool ValueLabel::Glyphs::subpixelGlyphs() const
     return *subpixel;
 }
 
-const Mask &ValueLabel::Glyphs::makeMask(char16_t c, int phase) const
+std::size_t ValueLabel::Glyphs::makeMask(char16_t c, int phase) const
 {
-    Mask &mask = masks[maskIndex(c, phase)];
-    mask.made = true;
     // White on black, each pixel of the glyph shows its coverage.
     constexpr int largest = 1024;
     const QRectF box = font.boundingRect(index[c]);
@@ -401,6 +422,9 @@ const Mask &ValueLabel::Glyphs::makeMask(char16_t c, int phase) const
     // A stretch a row, from its first covered pixel to its last: the few uncovered ones
     // between blend to what was there, and fewer, longer stretches draw faster.
     const bool channels = subpixelGlyphs();
+    const std::size_t start = arena.size();
+    arena.resize(start + sizeof(MaskHeader));
+    QRect inked;
     for (int y = 0; y < shot.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
         const auto covered = [](QRgb pixel) { return (pixel & RGB_MASK) != 0; };
@@ -412,18 +436,22 @@ const Mask &ValueLabel::Glyphs::makeMask(char16_t c, int phase) const
                                .base();
         const Stretch stretch{std::int16_t(int(first - row) - left), std::int16_t(y - top),
                               std::int16_t(last - first)};
-        mask.box |= QRect(stretch.x, stretch.y, stretch.length, 1);
-        const auto *const header = reinterpret_cast<const uchar *>(&stretch);
-        mask.data.insert(mask.data.end(), header, header + sizeof stretch);
+        inked |= QRect(stretch.x, stretch.y, stretch.length, 1);
+        const auto *const bytes = reinterpret_cast<const uchar *>(&stretch);
+        arena.insert(arena.end(), bytes, bytes + sizeof stretch);
         for (; first != last; ++first) {
-            mask.data.push_back(uchar(qRed(*first)));
+            arena.push_back(uchar(qRed(*first)));
             if (channels) {
-                mask.data.push_back(uchar(qGreen(*first)));
-                mask.data.push_back(uchar(qBlue(*first)));
+                arena.push_back(uchar(qGreen(*first)));
+                arena.push_back(uchar(qBlue(*first)));
             }
         }
     }
-    return mask;
+    const MaskHeader header{std::int16_t(inked.left()), std::int16_t(inked.top()),
+                            std::int16_t(inked.right()), std::int16_t(inked.bottom()),
+                            std::uint32_t(arena.size() - start - sizeof(MaskHeader))};
+    std::memcpy(arena.data() + start, &header, sizeof header);
+    return maskAt[maskIndex(c, phase)] = start + 1;
 }
 
 std::size_t ValueLabel::Glyphs::ink(QRgba64 pen, QRgba64 background) const
