@@ -152,7 +152,8 @@ void stepFrameBench(benchmark::State &state)
 // included; without one, Qt's painting offscreen. With the progress panels shown, blocks of
 // frames alternate between panels shown and hidden, so that both see the same machine;
 // shown_ns and hidden_ns are CPU time a frame (the waits for the server are not the frame's
-// cost), ratio the one over the other.
+// cost), ratio the median of the one over the other in neighbouring blocks, ratio_q1 and
+// ratio_q3 the quartiles of those pairs.
 void progressBench(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
@@ -205,14 +206,17 @@ void progressBench(benchmark::State &state)
     std::vector<double> ratios;
     for (std::size_t i = 0; i < pairs; ++i)
         ratios.push_back(perFrame[1][i] / perFrame[0][i]);
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
-                         values.end());
-        return values[values.size() / 2];
+    const auto quantile = [](std::vector<double> values, double q) {
+        const auto at = values.begin() + std::ptrdiff_t(double(values.size() - 1) * q + 0.5);
+        std::nth_element(values.begin(), at, values.end());
+        return *at;
     };
-    state.counters["shown_ns"] = median(perFrame[1]);
-    state.counters["hidden_ns"] = median(perFrame[0]);
-    state.counters["ratio"] = median(ratios);
+    state.counters["shown_ns"] = quantile(perFrame[1], 0.5);
+    state.counters["hidden_ns"] = quantile(perFrame[0], 0.5);
+    state.counters["ratio"] = quantile(ratios, 0.5);
+    state.counters["ratio_q1"] = quantile(ratios, 0.25);
+    state.counters["ratio_q3"] = quantile(ratios, 0.75);
+    state.counters["pairs"] = double(pairs);
 }
 
 void initSceneBench(benchmark::State &state)
