@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -104,23 +105,41 @@ struct MaskHeader {
     std::uint32_t bytes;
 };
 
+// A value of type T at bytes, which need not be aligned for it. Read field by field, a
+// record stays in registers: copied whole through the stack, a wider load over narrower
+// stores waits for every store before it, a frame's pixel writes among them.
+template <typename T> T readAt(const uchar *bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 // One value character at one phase, as drawing reads it from the arena: its stretches row
 // by row from the first covered pixel to the last, each followed by its coverage (a byte a
 // pixel, or red, green and blue bytes for subpixel glyphs), and the rectangle of them.
 struct Mask {
-    MaskHeader header;
-    const uchar *data;
+    const uchar *record; // its header, then its stretches
 
-    bool empty() const { return header.bytes == 0; }
+    int left() const { return readAt<std::int16_t>(record + offsetof(MaskHeader, left)); }
+    int top() const { return readAt<std::int16_t>(record + offsetof(MaskHeader, top)); }
+    int right() const { return readAt<std::int16_t>(record + offsetof(MaskHeader, right)); }
+    int bottom() const { return readAt<std::int16_t>(record + offsetof(MaskHeader, bottom)); }
+    std::uint32_t bytes() const
+    {
+        return readAt<std::uint32_t>(record + offsetof(MaskHeader, bytes));
+    }
+    bool empty() const { return bytes() == 0; }
     // Calls each(stretch, coverage) for the stretches from top to bottom.
     template <typename Each> void forEach(std::size_t bytes, Each each) const
     {
-        const uchar *at = data;
-        const uchar *const end = at + header.bytes;
+        const uchar *at = record + sizeof(MaskHeader);
+        const uchar *const end = at + this->bytes();
         while (at != end) {
-            Stretch stretch;
-            std::memcpy(&stretch, at, sizeof stretch);
-            at += sizeof stretch;
+            const Stretch stretch{readAt<std::int16_t>(at + offsetof(Stretch, x)),
+                                  readAt<std::int16_t>(at + offsetof(Stretch, y)),
+                                  readAt<std::int16_t>(at + offsetof(Stretch, length))};
+            at += sizeof(Stretch);
             each(stretch, at);
             at += std::size_t(stretch.length) * bytes;
         }
@@ -240,10 +259,7 @@ struct ValueLabel::Glyphs {
         std::size_t at = maskAt[maskIndex(c, phase)];
         if (at == 0)
             at = makeMask(c, phase);
-        Mask made;
-        std::memcpy(&made.header, arena.data() + (at - 1), sizeof made.header);
-        made.data = arena.data() + (at - 1) + sizeof made.header;
-        return made;
+        return {arena.data() + (at - 1)};
     }
     // Where the mask made starts in the arena, one past.
     std::size_t makeMask(char16_t c, int phase) const;
@@ -267,10 +283,10 @@ struct ValueLabel::Glyphs {
             placed.right = -1;
             return;
         }
-        placed.left = int(whole + glyph.header.left);
-        placed.right = int(whole + glyph.header.right);
-        placed.top = glyph.header.top;
-        placed.bottom = glyph.header.bottom;
+        placed.left = int(whole + glyph.left());
+        placed.right = int(whole + glyph.right());
+        placed.top = glyph.top();
+        placed.bottom = glyph.bottom();
     }
     void findInk(std::span<Placed> line) const
     {
