@@ -227,8 +227,8 @@ struct ValueLabel::Glyphs {
 
     // Made as labels first need them to draw straight into memory.
     mutable std::optional<bool> subpixel;
-    // Each mask made, header and data together, in the order first drawn: a frame's few
-    // glyphs lie close, and a glyph's drawing starts on the line it reads on.
+    // Each mask made, its header before its stretches, in the order first drawn: a frame's
+    // few glyphs lie close, and a header shares its cache line with its first stretches.
     mutable std::vector<uchar> arena;
     // Where each character's mask at each phase starts in the arena, one past; 0 while not
     // made. The characters of one phase, which a line's digits share, lie side by side.
