@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <algorithm>
-#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>

@@ -127,8 +127,11 @@ void renderBench(benchmark::State &state)
 
 BENCHMARK(drawIntoBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);
 BENCHMARK(redrawIntoBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);
+// Each iteration also copies megabytes untimed: a fixed count keeps the run to seconds,
+// where the timed part alone would make it run for minutes.
 BENCHMARK(redrawIntoColdBench)
     ->DenseRange(0, int(texts.size()) - 1)
     ->UseManualTime()
+    ->Iterations(20000)
     ->Unit(benchmark::kNanosecond);
 BENCHMARK(renderBench)->DenseRange(0, int(texts.size()) - 1)->Unit(benchmark::kNanosecond);

@@ -105,12 +105,13 @@ def main():
         else:
             one, two = gradient_pictures(work, "640x480")
 
-        written = []  # the progress setting of the file written, once there is one
+        written = None  # the progress setting of the file written, once there is one
 
         def write_settings(progress):
-            if args.ini or written == [progress]:
+            nonlocal written
+            if args.ini or written == progress:
                 return
-            written[:] = [progress]
+            written = progress
             x.write_config(settings_text({
                 "BMP1": one, "BMP2": two, "Mode": args.mode,
                 "ShowProgress": int(progress), "Rand1": 0, "Rand2": 0,

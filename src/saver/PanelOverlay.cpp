@@ -115,8 +115,8 @@ void PanelOverlay::drawWhole(Value &value)
 {
     const QPoint at = value.label->mapTo(window_, QPoint(0, 0));
     value.at = QRect(at, value.label->size());
-    // Drawn straight only one to one; on a scaled screen Qt draws it.
-    if (ratio_ != 1 || !value.label->drawInto(pixels_, at))
+    // What the label will not draw straight, as on a scaled screen, Qt renders.
+    if (!value.label->drawInto(pixels_, at))
         value.label->render(&pixels_, at);
     markChanged(deviceRect(*value.at, ratio_));
 }
@@ -136,7 +136,7 @@ void PanelOverlay::drawPending()
         if (pending == Pending::Nothing || !value.at)
             continue;
         QRect changed;
-        if (pending == Pending::Value && ratio_ == 1 &&
+        if (pending == Pending::Value &&
             value.label->redrawInto(pixels_, value.at->topLeft(), changed)) {
             if (!changed.isEmpty())
                 markChanged(changed);
