@@ -5,6 +5,7 @@
 #include "core/State.h"
 
 #include "case_name.h"
+#include "fixed_zone.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -117,10 +118,31 @@ TEST(RandomTest, FixedSeedMakesRandomizeRepeatable)
 {
     setFixedSeed(42u);
     Randomize();
+    EXPECT_EQ(RandSeed, 42u); // the seed itself, not a clock seed of the same millisecond
     const int first = Random(1 << 30);
     Randomize();
     EXPECT_EQ(Random(1 << 30), first);
     setFixedSeed(std::nullopt);
+}
+
+// Without a fixed seed the seed is the millisecond of the local day at the call. Two zones
+// 12:30:30 apart: in one of them the hour, the minute and the second each differ from 0,
+// so that each counts.
+TEST(RandomTest, ClockSeedIsTheMillisecondOfTheLocalDay)
+{
+    for (const int east : {3 * 3600 + 17 * 60 + 41, -(9 * 3600 + 12 * 60 + 49)}) {
+        const FixedZone zone(east);
+        std::int64_t least = 0, most = -1;
+        // Again if local midnight fell between the bounds.
+        while (most < least) {
+            RandSeed = 0xFFFFFFFFu; // no millisecond of a day
+            least = zone.msecsOfDay(FixedZone::now());
+            Randomize();
+            most = zone.msecsOfDay(FixedZone::now());
+        }
+        EXPECT_GE(RandSeed, least) << east;
+        EXPECT_LE(RandSeed, most) << east;
+    }
 }
 
 TEST(StateTest, FreshStartHoldsTheDefaults)

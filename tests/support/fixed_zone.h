@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace caromba
+{
+
+// Runs a test in a time zone of its own, a fixed distance east of UTC, and puts the
+// previous zone back. The milliseconds since local midnight of an instant there follow
+// from its UTC time alone, without the C library's local time that the code under test
+// reads.
+class FixedZone
+{
+public:
+    explicit FixedZone(int eastSeconds) : east_(eastSeconds)
+    {
+        if (const char *tz = std::getenv("TZ"))
+            previous_ = tz;
+        // POSIX counts the offset westward: UTC+3 is "-3".
+        const int west = -eastSeconds, magnitude = west < 0 ? -west : west;
+        char zone[32];
+        std::snprintf(zone, sizeof zone, "TST%c%02d:%02d:%02d", west < 0 ? '-' : '+',
+                      magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~FixedZone()
+    {
+        if (previous_)
+            setenv("TZ", previous_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    FixedZone(const FixedZone &) = delete;
+    FixedZone &operator=(const FixedZone &) = delete;
+
+    static constexpr std::int64_t MsecsPerDay = 86400000;
+
+    // The milliseconds since midnight in this zone at the instant now.
+    std::int64_t msecsOfDay(const timespec &now) const
+    {
+        const std::int64_t msecs =
+            (std::int64_t(now.tv_sec) + east_) * 1000 + now.tv_nsec / 1000000;
+        return (msecs % MsecsPerDay + MsecsPerDay) % MsecsPerDay;
+    }
+
+    static timespec now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return t;
+    }
+
+private:
+    int east_;
+    std::optional<std::string> previous_;
+};
+
+} // namespace caromba
