@@ -3,8 +3,10 @@
 #include "core/State.h"
 #include "engine/DayClock.h"
 #include "engine/Engine.h"
+#include "engine/RealText.h"
 #include "raster/Bitmap.h"
 #include "raster/Region.h"
+#include "raster/WindowContext.h"
 #include "saver/TScrn.h"
 #include "system/ScreenMetrics.h"
 
@@ -12,8 +14,11 @@
 #include "case_name.h"
 
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 using namespace caromba;
 
@@ -383,5 +388,127 @@ INSTANTIATE_TEST_SUITE_P(
                  {100, 80}},
         BadInput{"OnePixelField", [](SaverSettingsRecord &s) { s.Mode = 3; }, {1, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Balls too big for a disc of their own (hand-edited sizes) are drawn through their
+// regions: their picture inside, black around them in Normal, ball 2 on top.
+struct HugeBalls {
+    const char *what;
+    long double diameter1, diameter2;
+};
+
+class HugeBallTest : public FrameTest, public ::testing::WithParamInterface<HugeBalls>
+{
+};
+
+TEST_P(HugeBallTest, ShowsItsPictureThroughItsDiscOnBlack)
+{
+    const HugeBalls c = GetParam();
+    // Huge discs reach into the screen from its left and its right side, and meet nowhere.
+    const auto at = [](int i, long double d) {
+        const long double centreX = d < 1000 ? (i == 1 ? 60 : 580) : (i == 1 ? -2000 : 3000);
+        place(i, centreX - d / 2, 200 - d / 2, 0, 0, d);
+    };
+    at(1, c.diameter1);
+    at(2, c.diameter2);
+    {
+        WindowContext dc(window_.Surface()); // what earlier frames left
+        dc.fill(Region::Rect(0, 0, 640, 480), 0xFFFFFFFFu);
+    }
+    StepFrame();
+    const Region one = Disc(1), two = Disc(2);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
+                              : one.contains(x, y) ? backdrops_[0].image().pixel(x, y)
+                                                   : Black;
+            ASSERT_EQ(screen().pixel(x, y), want) << x << "," << y;
+        }
+    // Deep inside a huge disc its picture shows; in its square's corner, outside the disc,
+    // the screen is black.
+    for (const int i : {1, 2}) {
+        if (BallDiameter[i] < 1000)
+            continue;
+        const QPoint inside = i == 1 ? QPoint(100, 200) : QPoint(600, 200);
+        const QPoint corner = i == 1 ? QPoint(495, 470) : QPoint(505, 470);
+        EXPECT_EQ(screen().pixel(inside), backdrops_[i - 1].image().pixel(inside)) << i;
+        EXPECT_EQ(screen().pixel(corner), Black) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeBallTest,
+                         ::testing::Values(HugeBalls{"a huge ball 1", 5000, 50},
+                                           HugeBalls{"a huge ball 2", 50, 5000},
+                                           HugeBalls{"two huge balls", 5000, 5000}),
+                         NamedByWhat());
+
+// A velocity beyond any the dialog's settings give (a hand-edited profile) is held to 65536 pixels
+// a frame before the edges turn it; no number at all is held to 0.
+struct SpeedLimit {
+    const char *what;
+    long double vx, vy;
+    long double afterVx, afterVy;
+};
+
+class SpeedLimitTest : public FrameTest, public ::testing::WithParamInterface<SpeedLimit>
+{
+};
+
+TEST_P(SpeedLimitTest, HoldsTheVelocityBeforeTheMove)
+{
+    const SpeedLimit c = GetParam();
+    place(1, 300, 200, c.vx, c.vy, 50);
+    StepFrame();
+    EXPECT_EQ(BallVX[1], c.afterVx);
+    EXPECT_EQ(BallVY[1], c.afterVy);
+    EXPECT_EQ(BallX[1], 300 + c.afterVx);
+    EXPECT_EQ(BallY[1], 200 + c.afterVy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Velocities, SpeedLimitTest,
+    ::testing::Values(SpeedLimit{"right and up past the limit", 1e9L, -1e9L, -65536, 65536},
+                      SpeedLimit{"left and down past the limit", -1e9L, 1e9L, 65536, -65536},
+                      SpeedLimit{"no number", std::numeric_limits<long double>::quiet_NaN(),
+                                 std::numeric_limits<long double>::quiet_NaN(), 0, 0}),
+    NamedByWhat());
+
+// The panels' nine labels follow the balls: after every frame they show the centres and
+// velocities it left and the energy of the two.
+TEST_F(FrameTest, ProgressLabelsFollowTheBallsFrameByFrame)
+{
+    SaverSettings.Gravity = 10;
+    place(1, 100, 100, 2, -0.5L, 50);
+    place(2, 500, 300, -1, 0, 100);
+    BallMass[1] = 2;
+    BallMass[2] = 8;
+    StepFrame();
+    const auto caption = [&](ProgressLabel label) { return window_.Caption(label); };
+    EXPECT_EQ(caption(ProgressLabel::xPos1), "127.00");
+    EXPECT_EQ(caption(ProgressLabel::yPos1), "124.50");
+    EXPECT_EQ(caption(ProgressLabel::xVel1), "2.00");
+    EXPECT_EQ(caption(ProgressLabel::yVel1), "-0.45");
+    EXPECT_EQ(caption(ProgressLabel::xPos2), "549.00");
+    EXPECT_EQ(caption(ProgressLabel::yPos2), "350.00");
+    EXPECT_EQ(caption(ProgressLabel::xVel2), "-1.00");
+    EXPECT_EQ(caption(ProgressLabel::yVel2), "0.05");
+    EXPECT_EQ(caption(ProgressLabel::Energy), "8.21"); // 2 * 4.2025 / 2 + 8 * 1.0025 / 2
+    for (int frame = 2; frame <= 40; ++frame) {
+        StepFrame();
+        const std::pair<ProgressLabel, long double> shown[] = {
+            {ProgressLabel::xPos1, BallX[1] + 25},
+            {ProgressLabel::yPos1, BallY[1] + 25},
+            {ProgressLabel::xVel1, BallVX[1]},
+            {ProgressLabel::yVel1, BallVY[1]},
+            {ProgressLabel::xPos2, BallX[2] + 50},
+            {ProgressLabel::yPos2, BallY[2] + 50},
+            {ProgressLabel::xVel2, BallVX[2]},
+            {ProgressLabel::yVel2, BallVY[2]},
+            {ProgressLabel::Energy, (BallVX[1] * BallVX[1] + BallVY[1] * BallVY[1]) +
+                                        4 * (BallVX[2] * BallVX[2] + BallVY[2] * BallVY[2])},
+        };
+        for (const auto &[label, value] : shown)
+            ASSERT_EQ(caption(label), realText(value)) << frame << ": label " << int(label);
+    }
+}
 
 } // namespace
