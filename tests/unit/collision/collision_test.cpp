@@ -174,6 +174,49 @@ INSTANTIATE_TEST_SUITE_P(
                       0}),
     [](const auto &info) { return info.param.name; });
 
+// Balls too big for a disc of their own (hand-edited sizes) meet by their regions, with
+// the same rule: a common pixel, not overlapping squares.
+INSTANTIATE_TEST_SUITE_P(
+    HugeBalls, Collision,
+    ::testing::Values(CollisionCase{"HugeBallsThatOverlapMeet",
+                                    {2000, 0, -3, 0, 1, 5000},
+                                    {0, 0, 0, 0, 1, 5000},
+                                    true,
+                                    0,
+                                    0,
+                                    -3,
+                                    0,
+                                    Near},
+                      // Squares overlapping by 1000 pixels each way; centres 5657 apart.
+                      CollisionCase{"HugeSquaresOverlapDiscsApart",
+                                    {4000, 4000, 0, 0, 1, 5000},
+                                    {0, 0, 0, 0, 1, 5000},
+                                    false,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0},
+                      CollisionCase{"ASmallBallInsideAHugeOneMeetsIt",
+                                    {2450, 2450, -4, 0, 1, 100},
+                                    {0, 0, 0, 0, 1, 5000},
+                                    true,
+                                    0,
+                                    0,
+                                    -4,
+                                    0,
+                                    Near},
+                      CollisionCase{"ASmallBallInAHugeOnesCornerMeetsNothing",
+                                    {100, 100, 1, 1, 1, 100},
+                                    {0, 0, 0, 0, 1, 5000},
+                                    false,
+                                    1,
+                                    1,
+                                    0,
+                                    0,
+                                    0}),
+    [](const auto &info) { return info.param.name; });
+
 TEST(CollisionContact, FoundOnTheFirstFrameWithACommonPixel)
 {
     // Diagonally, discs of diameter 100 first share pixels when the squares are 70 apart.
