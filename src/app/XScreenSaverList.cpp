@@ -134,7 +134,8 @@ std::string_view valuePart(const std::vector<std::string> &lines, const Resource
     std::string_view part = withoutBreak(lines[at]);
     if (at == resource.first)
         part.remove_prefix(resource.keyLength);
-    if (at < resource.last && part.ends_with('\\'))
+    // On the file's last line the mark joins nothing, and is still no part of the value.
+    if (continues(lines[at]))
         part.remove_suffix(1);
     return part;
 }
@@ -206,10 +207,14 @@ std::string programsFromDefaults(std::string_view defaults)
     return text;
 }
 
+// Makes the text end in a line break, so that a line can be added; after a last line
+// that ends in a continuation mark, with a blank line, which ends that value.
 void ensureFinalBreak(std::vector<std::string> &lines)
 {
     if (!lines.empty() && !lines.back().ends_with('\n'))
         lines.back() += '\n';
+    if (!lines.empty() && continues(lines.back()))
+        lines.emplace_back("\n");
 }
 
 // The resource set to one line "name:\tvalue", or added at the end.
@@ -331,7 +336,7 @@ ProgramsEdit withCarombaProgram(std::string_view preferences, std::string_view d
     } else {
         std::string &line = lines[*last];
         std::string kept(withoutBreak(line));
-        if (*last < programs->last)
+        if (continues(line))
             kept.pop_back(); // its continuation mark, put back below
         kept.erase(kept.find_last_not_of(Blanks) + 1);
         if (!kept.ends_with("\\n"))

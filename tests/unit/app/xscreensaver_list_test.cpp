@@ -123,4 +123,21 @@ TEST(XScreenSaverListTest, OnlySetsTheModeAndTheSelectionAndNothingElse)
     EXPECT_EQ(withOnlyProgram(already, 2), already);
 }
 
+// A file that ends inside a value: its last line's continuation mark joins nothing, and the
+// entry goes on the line after it.
+INSTANTIATE_TEST_SUITE_P(
+    ContinuedAtTheEnd, WithCarombaProgramTest,
+    ::testing::Values(
+        EditCase{"LastLineContinuedWithItsLineBreak", "programs: qix --root \\n\\\n",
+                 "programs: qix --root \\n\\\n" + Entry + "\n", 1},
+        EditCase{"LastLineContinuedWithoutALineBreak", "programs: qix --root \\n\\",
+                 "programs: qix --root \\n\\\n" + Entry + "\n", 1},
+        EditCase{"EmptyListContinuedAtTheEnd", "programs:\\\n", "programs:" + Entry + "\n", 0},
+        EditCase{"ALineOfNoResourceContinuedAtTheEnd", "programs: qix --root \\n\nno resource \\",
+                 "programs: qix --root \\n\\\n" + Entry + "\nno resource \\", 1},
+        // A blank line ends the value, so that the list added is no part of it.
+        EditCase{"NoListAfterAValueContinuedAtTheEnd", "timeout: 0:05:00\\",
+                 "timeout: 0:05:00\\\n\nprograms:\t\\\n\tqix --root \\n\\\n" + Entry + "\n", 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
