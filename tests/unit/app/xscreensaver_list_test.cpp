@@ -140,4 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "timeout: 0:05:00\\\n\nprograms:\t\\\n\tqix --root \\n\\\n" + Entry + "\n", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(XScreenSaverListTest, AnEntryWhoseLabelIsNeverClosedRunsNothing)
+{
+    // All that follows the open quote is its label: the entry has no program.
+    const ProgramsEdit edit =
+        withCarombaProgram("programs: \"Velkins' Caromba  caromb -root \\n\n", "", "caromb");
+    EXPECT_TRUE(edit.changed);
+    EXPECT_EQ(edit.index, 1u);
+}
+
+TEST(XScreenSaverListTest, DefaultsTakeTheClassWildcardAndLeaveBareNames)
+{
+    // "XScreenSaver*name" reaches XScreenSaver as "*name" does; a bare name in an
+    // app-defaults file names no resource of the program.
+    const std::string appDefaults = "XScreenSaver*mode:\trandom\n"
+                                    "timeout:\t0:01:00\n"
+                                    "XScreenSaver*programs: \\\n"
+                                    "\tqix --root \\n\n"
+                                    "lock:\tTrue\n";
+    EXPECT_EQ(defaultsAsPreferences(appDefaults), "mode:\trandom\n"
+                                                  "programs: \\\n"
+                                                  "\tqix --root \\n\n");
+}
+
 } // namespace
