@@ -241,7 +241,11 @@ std::optional<std::string> readFile(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure &) {
+        return std::nullopt; // a directory opens, and fails at the first read
+    }
 }
 
 // How the programs: entry calls caromb: by name when that finds this very program on the
