@@ -39,6 +39,24 @@ TEST(DiscTest, IsTheEllipseRegionAndMeetsWhereRegionsMeet)
     EXPECT_TRUE(Disc::inscribed(5, 5, 5, 20)->isEmpty());
 }
 
+// Shapes are kept up to MaxSide on each side, larger discs are left to regions, and an
+// empty rectangle either way gives the empty disc.
+TEST(DiscTest, KeepsShapesUpToItsLargestSide)
+{
+    constexpr int Max = Disc::MaxSide;
+    EXPECT_TRUE(Disc::inscribed(5, 5, 20, 5)->isEmpty());
+    EXPECT_TRUE(Disc::inscribed(5, 5, 20, 4)->isEmpty());
+    EXPECT_FALSE(Disc::inscribed(0, 0, Max + 1, 10));
+    EXPECT_FALSE(Disc::inscribed(0, 0, 10, Max + 1));
+    for (const QRect &rect : {QRect(-7, 3, Max, Max), QRect(0, 0, Max, 1), QRect(0, 0, 1, Max)}) {
+        const std::optional<Disc> disc =
+            Disc::inscribed(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+        ASSERT_TRUE(disc) << rect.width() << "x" << rect.height();
+        EXPECT_EQ(disc->toRegion(everywhere),
+                  Region::ellipse(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
+    }
+}
+
 // Frames of discs and black around them paint what the same fills and copies of regions
 // would; the surface reports exactly what they changed, and as rectangles, few of them,
 // covering it.

@@ -122,6 +122,31 @@ TEST(RegionTest, HugeRectanglesDoNotOverflowAndStayBounded)
     }
 }
 
+// An ellipse made only within a clip holds the same pixels as the whole one cut to it.
+// Below the middle row its rows narrow, so each row's edge lies right of the last one's.
+TEST(RegionTest, AClippedEllipseHoldsItsPixelsWithinTheClip)
+{
+    const Rect e{-40, 10, 61, 90};
+    const QRect clips[] = {
+        QRect(-100, 50, 300, 100), // below the middle row
+        QRect(-100, 0, 300, 45),   // above it
+        QRect(-100, 70, 300, 5),   // a few rows of the lower half
+        QRect(-20, 30, 40, 100),   // its left edge cut off
+        QRect(0, 49, 5, 3),        // around the middle
+        QRect(100, 0, 10, 10),     // beside it
+    };
+    for (const QRect &clip : clips) {
+        Pixels expected;
+        for (int y = clip.top(); y <= clip.bottom(); ++y)
+            for (int x = clip.left(); x <= clip.right(); ++x)
+                if (inEllipse(x, y, e.l, e.t, e.r, e.b))
+                    expected.insert({x, y});
+        const Region region = Region::ellipse(e.l, e.t, e.r, e.b, clip);
+        EXPECT_EQ(pixelsOf(region), expected) << clip.x() << "," << clip.y();
+        EXPECT_EQ(region, Region::ellipse(e.l, e.t, e.r, e.b).intersected(Region::Rect(clip)));
+    }
+}
+
 // A random shape in a small window: rectangles and ellipses joined.
 Region randomShape(std::mt19937 &random)
 {
