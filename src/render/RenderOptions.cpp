@@ -20,7 +20,10 @@ const char *const RenderUsage =
     "                     suffix names (.png, .jpg, .bmp ...; PNG without one)\n"
     "  --trace FILE|-     write the ball state after the set-up and after every frame\n"
     "  --backdrops PREFIX save the two backdrops as PREFIX1.png and PREFIX2.png\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "  --version          show the version\n";
+
+const char *const RenderVersion = "Caromba " CAROMBA_VERSION;
 
 namespace
 {
@@ -53,6 +56,10 @@ RenderOptions parseRenderOptions(const std::vector<std::string> &arguments)
         const std::string &option = arguments[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options.version = true;
             continue;
         }
         static const std::set<std::string> valued = {"--profile", "--set",      "--size",

@@ -22,6 +22,7 @@ struct RenderOptions {
     std::optional<std::string> trace; // "-" is standard output
     std::optional<std::string> backdrops;
     bool help = false;
+    bool version = false;
 };
 
 // A command line that does not say anything the renderer can do.
@@ -38,5 +39,7 @@ constexpr int MaxRenderSide = 16384;
 RenderOptions parseRenderOptions(const std::vector<std::string> &arguments);
 
 extern const char *const RenderUsage;
+// The line that --version prints, the same as caromb's.
+extern const char *const RenderVersion;
 
 } // namespace caromba

@@ -131,6 +131,10 @@ int renderMain(int argc, char **argv)
             std::fputs(RenderUsage, stdout);
             return 0;
         }
+        if (options.version) {
+            std::puts(RenderVersion);
+            return 0;
+        }
         return render(options);
     } catch (const UsageError &error) {
         std::fprintf(stderr, "caromb-render: %s\n%s", error.what(), RenderUsage);
