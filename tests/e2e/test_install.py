@@ -1,14 +1,21 @@
 """cmake --install into a scratch prefix gives the programs, XScreenSaver's description
-(whose every control passes an option that caromb takes), the desktop entry, the icons
-and the manual pages."""
+(whose every control passes an option that caromb takes), the desktop entries, the
+AppStream description, the icons, the manual pages, the copyright file and the
+changelog."""
 
+import glob
+import gzip
 import os
+import re
 import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
 BUILD = os.environ["CAROMBA_BUILD_DIR"]
+SOURCE = os.environ["CAROMBA_SOURCE_DIR"]
+with open(os.path.join(SOURCE, "CMakeLists.txt")) as cmake_lists:
+    VERSION = re.search(r"project\(Caromba VERSION ([0-9.]+)", cmake_lists.read()).group(1)
 
 
 class InstallTest(unittest.TestCase):
@@ -17,9 +24,11 @@ class InstallTest(unittest.TestCase):
             subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
                            capture_output=True)
             expected = ["bin/caromb", "bin/caromb-render", "share/xscreensaver/config/caromb.xml",
-                        "share/applications/caromb.desktop", "share/man/man1/caromb.1",
-                        "share/man/man1/caromb-render.1",
-                        "share/icons/hicolor/scalable/apps/caromb.svg"]
+                        "share/applications/caromb.desktop",
+                        "share/applications/screensavers/caromb.desktop",
+                        "share/man/man1/caromb.1.gz", "share/man/man1/caromb-render.1.gz",
+                        "share/icons/hicolor/scalable/apps/caromb.svg",
+                        "share/doc/caromba/copyright", "share/doc/caromba/changelog.gz"]
             icons = {size: f"share/icons/hicolor/{size}x{size}/apps/caromb.png"
                      for size in (16, 22, 24, 32, 48, 64, 128, 256)}
             expected += icons.values()
@@ -54,25 +63,68 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(int.from_bytes(header[16:20], "big"), size)
             ET.parse(os.path.join(prefix, "share/icons/hicolor/scalable/apps/caromb.svg"))
 
-            with open(os.path.join(prefix, "share/applications/caromb.desktop")) as entry:
-                lines = entry.read().splitlines()
-            self.assertIn("Exec=caromb /c", lines)
-            self.assertIn("Icon=caromb", lines)
-            check = subprocess.run(["desktop-file-validate",
-                                    os.path.join(prefix, "share/applications/caromb.desktop")],
-                                   capture_output=True, text=True)
-            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            # The setup's entry in the menus; the saver's, as MATE's and Xfce's screen savers
+            # run it in their window (XSCREENSAVER_WINDOW, as -root takes it).
+            for entry, command in (("caromb.desktop", "caromb /c"),
+                                   ("screensavers/caromb.desktop", "caromb -root")):
+                path = os.path.join(prefix, "share/applications", entry)
+                with open(path) as f:
+                    lines = f.read().splitlines()
+                self.assertIn(f"Exec={command}", lines)
+                self.assertIn("Icon=caromb", lines)
+                check = subprocess.run(["desktop-file-validate", path], capture_output=True,
+                                       text=True)
+                self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            with open(os.path.join(prefix, "share/applications/screensavers/caromb.desktop")) as f:
+                self.assertIn("Categories=Screensaver;", f.read().splitlines())
 
-            page = subprocess.run(["man", "-l", os.path.join(prefix, "share/man/man1/caromb.1")],
+            metainfo = glob.glob(os.path.join(prefix, "share/metainfo/*.metainfo.xml"))
+            self.assertEqual(len(metainfo), 1, metainfo)
+            check = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic",
+                                    metainfo[0]], capture_output=True, text=True)
+            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            self.assertNotIn("P:", check.stdout)
+            component = ET.parse(metainfo[0]).getroot()
+            self.assertEqual(os.path.basename(metainfo[0]),
+                             component.find("id").text + ".metainfo.xml")
+            self.assertEqual(component.find("launchable").text, "caromb.desktop")
+            # The README's pictures, in its order, with its captions.
+            with open(os.path.join(SOURCE, "README.md")) as f:
+                pictures = re.findall(r"!\[([^]]*)\]\((docs/[^)]*\.png)\)", f.read())
+            self.assertEqual(sorted(p for _, p in pictures),
+                             sorted(os.path.relpath(p, SOURCE)
+                                    for p in glob.glob(os.path.join(SOURCE, "docs/*.png"))))
+            shots = [(shot.find("caption").text, shot.find("image").text)
+                     for shot in component.iter("screenshot")]
+            self.assertEqual([caption for caption, _ in shots], [alt for alt, _ in pictures])
+            for (_, image), (_, picture) in zip(shots, pictures):
+                self.assertTrue(image.startswith("https://") and image.endswith("/" + picture),
+                                image)
+            self.assertEqual(component.find("releases/release").get("version"), VERSION)
+
+            with gzip.open(os.path.join(prefix, "share/doc/caromba/changelog.gz"), "rt") as f:
+                changelog = f.read()
+            self.assertTrue(changelog.startswith(f"caromba ({VERSION}) unstable; urgency=medium\n"),
+                            changelog[:80])
+            with open(os.path.join(prefix, "share/doc/caromba/copyright")) as f:
+                copyright_text = f.read()
+            self.assertIn("\nLicense: Expat\n Permission is hereby granted", copyright_text)
+            with open(os.path.join(SOURCE, "LICENSE")) as f:
+                holders = re.search(r"Copyright \(c\) (.*)", f.read()).group(1)
+            self.assertIn(f"\nCopyright: {holders}\n", copyright_text)
+
+            page = subprocess.run(["man", "-l", os.path.join(prefix, "share/man/man1/caromb.1.gz")],
                                   capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
             self.assertEqual(page.returncode, 0, page.stderr)
+            self.assertIn(f"Caromba {VERSION}", page.stdout)
             for words in ("-window-id", "SIGUSR1", "CONTROL.INI", "XSCREENSAVER_WINDOW",
                           "Checkers", "-mode MODE", "--install-xscreensaver"):
                 self.assertIn(words, page.stdout.replace("\u2010", "-"))
-            page = subprocess.run(["man", "-l", os.path.join(prefix, "share/man/man1/caromb-render.1")],
+            page = subprocess.run(["man", "-l", os.path.join(prefix, "share/man/man1/caromb-render.1.gz")],
                                   capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
             self.assertEqual(page.returncode, 0, page.stderr)
-            for words in ("--profile FILE", "--trace", "--backdrops PREFIX", "EXIT STATUS"):
+            for words in ("--profile FILE", "--trace", "--backdrops PREFIX", "--version",
+                          "EXIT STATUS"):
                 self.assertIn(words, page.stdout.replace("\u2010", "-"))
 
 
