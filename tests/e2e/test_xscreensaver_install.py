@@ -1,8 +1,9 @@
 """Installing into XScreenSaver as the README says, as an ordinary user would: root installs
-(here into private copies of /usr/local and XScreenSaver's config folder), the user adds
-Caromba to ~/.xscreensaver, and xscreensaver-command -activate shows the balls. Then
-xscreensaver-settings shows Caromba's own controls at its usual width, and the command
-line that it writes for changed controls runs as it stands."""
+the Debian package (for real, and removes it after) or from source (into private copies of
+/usr/local and XScreenSaver's config folder), the user adds Caromba to ~/.xscreensaver, and
+xscreensaver-command -activate shows the balls. Then xscreensaver-settings shows Caromba's
+own controls at its usual width, and the command line that it writes for changed controls
+runs as it stands."""
 
 import os
 import re
@@ -11,25 +12,33 @@ import subprocess
 import time
 import unittest
 
+import debpackage
 import ocr
-from xsaveruser import SaverUser, run_with_private_folders
+from xsaveruser import PRIVATE_FOLDERS, SaverUser, run_with_private_folders
 from xsession import XTestCase, wait_exit, wait_until
 
 SOURCE = os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.environ.get("CAROMBA_BUILD_DIR", "")
-# The build the README's first commands make is the one under test.
-BUILD_COMMANDS = ("scripts/setup", "cmake --preset", "cmake --build")
+# The builds the README's first commands make are the ones under test: build/release is
+# the test's build tree, and the package is the one e2e_package_build made.
+BUILD_COMMANDS = ("scripts/setup", "scripts/package", "cmake --preset", "cmake --build")
+PACKAGE_WAY = "### The Debian package"
+SOURCE_WAY = "### From source"
+ADDING = "## Adding it to XScreenSaver"
 PRIVATE = False
 
 
-def readme_commands():
-    """The commands of the README's install steps, in order."""
+def readme_commands(heading):
+    """The commands of one part of the README, in order: the lines of its code blocks, at
+    the top level or in a numbered step."""
     with open(os.path.join(SOURCE, "README.md")) as f:
         text = f.read()
-    section = text[text.index("## Installing it into XScreenSaver"):]
-    section = section[:section.index("\n## ")]
-    return [line.strip() for line in section.splitlines()
-            if line.startswith("       ") and line.strip()]
+    part = text[text.index(f"\n{heading}\n") + 1:]
+    level = heading.split()[0]
+    ends = [m.start() for m in re.finditer(r"^#{1,%d} " % len(level), part, re.M)][1:]
+    part = part[:ends[0]] if ends else part
+    return [line.strip() for line in part.splitlines()
+            if re.match(r"^( {4}| {7})\S", line)]
 
 
 def colour_count(x, shot, colour):
@@ -60,31 +69,46 @@ class InstallIntoXScreenSaverTest(XTestCase):
             self.skipTest("no mount namespace for private system folders")
         super().setUp()
         self.user = SaverUser(self.x)
+        self.private_files = self.files_in_private_folders()
 
     def tearDown(self):
         self.user.close()
+        # Each test installs into private folders as they were: a source install of one
+        # would otherwise come first on the next one's PATH.
+        for path in self.files_in_private_folders() - self.private_files:
+            os.remove(path)
         super().tearDown()
 
-    def follow_readme(self, until=None):
-        """Runs the README's commands as written: those with sudo as root, the others as
-        the user, each through the shell; stops before the command `until`."""
-        for command in readme_commands():
+    @staticmethod
+    def files_in_private_folders():
+        return {os.path.join(folder, name) for top in PRIVATE_FOLDERS
+                for folder, _, names in os.walk(top) for name in names}
+
+    def as_root(self, command):
+        """A root command of the README through the shell, in the source folder."""
+        line = command.replace("build/release", BUILD)
+        # Other tests on this machine may hold dpkg's lock for a moment.
+        line = line.replace("apt install", "apt-get -o DPkg::Lock::Timeout=600 install", 1)
+        done = subprocess.run(["/bin/sh", "-c", line], cwd=SOURCE, capture_output=True,
+                              text=True, timeout=600, stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 0, f"{command}: {done.stdout}{done.stderr}")
+
+    def follow_readme(self, way=SOURCE_WAY, until=None):
+        """Runs the README's commands as written: one way's install as root, then the
+        user's steps as the user, each through the shell; stops before the command
+        `until`."""
+        for command in readme_commands(way):
+            if not command.startswith(BUILD_COMMANDS):
+                self.as_root(command)
+        for command in readme_commands(ADDING):
             if command == until:
                 return
-            if command.startswith(BUILD_COMMANDS):
-                continue
-            if command.startswith("sudo "):
-                line = command[len("sudo "):].replace("build/release", BUILD)
-                done = subprocess.run(["/bin/sh", "-c", line], capture_output=True, text=True,
-                                      timeout=300)
-            else:
-                done = self.user.shell(command)
+            done = self.user.shell(command)
             self.assertEqual(done.returncode, 0, f"{command}: {done.stdout}{done.stderr}")
 
-    def test_the_readme_steps_as_written_show_the_balls(self):
-        commands = readme_commands()
-        self.assertIn("xscreensaver-command -activate", commands)
-        self.follow_readme(until="xscreensaver-command -activate")
+    def check_the_readme_steps_show_the_balls(self, way):
+        self.assertIn("xscreensaver-command -activate", readme_commands(ADDING))
+        self.follow_readme(way, until="xscreensaver-command -activate")
         self.assertTrue(wait_until(lambda: self.user.command("-version").returncode == 0,
                                    timeout=20), "the daemon does not answer")
         with open(os.path.join(self.user.home, ".xscreensaver")) as f:
@@ -97,10 +121,35 @@ class InstallIntoXScreenSaverTest(XTestCase):
         with open(os.path.join(self.user.home, ".xscreensaver")) as f:
             self.assertEqual(f.read(), written)
 
-        self.follow_readme()
+        done = self.user.shell("xscreensaver-command -activate")
+        self.assertEqual(done.returncode, 0, done.stdout)
         self.assertTrue(wait_until(lambda: shows_balls(self.x), timeout=20),
                         "no balls on the screen")
         self.assertTrue(self.user.pids("caromb"))
+
+    def test_the_readme_steps_from_source_show_the_balls(self):
+        self.check_the_readme_steps_show_the_balls(SOURCE_WAY)
+
+    def test_the_readme_steps_with_the_package_show_the_balls_and_removing_it_leaves_nothing(self):
+        self.assertEqual(readme_commands(PACKAGE_WAY)[0], "scripts/package")
+        held = debpackage.contents(debpackage.path())
+        there_before = {path for path in held if os.path.lexists(path)}
+        with debpackage.real_installation():
+            self.check_the_readme_steps_show_the_balls(PACKAGE_WAY)
+            self.assertTrue(os.path.isfile("/usr/share/xscreensaver/config/caromb.xml"))
+            for program in ("caromb", "caromb-render"):
+                run = self.user.shell(f"command -v {program} && {program} --version")
+                self.assertEqual(run.stdout.splitlines(),
+                                 [f"/usr/bin/{program}",
+                                  f"Caromba {debpackage.project_version()}"])
+
+            self.user.close()
+            removed = subprocess.run(["dpkg", "-r", debpackage.NAME], capture_output=True,
+                                     text=True)
+            self.assertEqual(removed.returncode, 0, removed.stderr)
+            self.assertFalse(debpackage.installed())
+            self.assertEqual(sorted(path for path in held
+                                    if os.path.lexists(path) and path not in there_before), [])
 
     def settings_windows(self):
         """The windows of xscreensaver-settings, the main one first."""
