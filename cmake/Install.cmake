@@ -11,7 +11,7 @@ set(CAROMBA_SUMMARY "Screen saver of two bouncing balls, each a window onto a pi
 set(CAROMBA_DESCRIPTION
   "Two balls, each a round window onto a picture, bounce about a black screen, off the edges and off each other in elastic collisions. Gravity can pull them down and friction can slow them."
   "Four drawing modes change what the balls leave behind: two balls on black (Normal), a trail of each ball's picture along its path (Trails), round spots of both pictures at random places (Spotty), or random squares of the two pictures (Checkers). An optional display shows each ball's position and velocity and the total energy."
-  "A setup dialog edits every setting. XScreenSaver lists the saver with its own controls in xscreensaver-settings, and so do the screen savers of MATE and Xfce.")
+  "A setup dialog edits every setting. XScreenSaver lists the saver, with its own controls in xscreensaver-settings, and the screen savers of MATE and Xfce list it too.")
 # The project has no address of its own yet: example.org stands for it until it has one.
 set(CAROMBA_HOMEPAGE "https://example.org/caromba")
 set(CAROMBA_MAINTAINER "The Caromba authors <caromba@example.org>")
