@@ -1,16 +1,21 @@
 #include "app/XScreenSaverList.h"
 
+#include "profile/FileDescriptor.h"
+#include "profile/ProfileContent.h"
 #include "profile/ProfileReplace.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace caromba
@@ -22,6 +27,8 @@ namespace
 const char *const AppDefaultsPath = "/etc/X11/app-defaults/XScreenSaver";
 constexpr std::string_view Label = "\"Velkins' Caromba\"";
 constexpr std::string_view Blanks = " \t";
+// XScreenSaver writes some 30 KB of settings; a file far beyond that is none of its.
+constexpr std::size_t PreferencesMax = std::size_t{1} << 20;
 
 // The text's lines, each with its line break (the last one may have none).
 std::vector<std::string> splitLines(std::string_view text)
@@ -236,16 +243,33 @@ std::string withValue(std::string_view preferences, std::string_view name, std::
     return joinLines(lines);
 }
 
-std::optional<std::string> readFile(const std::string &path)
+// Why a file could not be read, as it goes after the file's name in a message.
+struct ReadFailure {
+    std::string why;
+};
+
+// The content of the regular file at path, nothing when it does not exist, or why it cannot
+// be had. Opened without blocking and checked before a byte is read, so that a FIFO or a
+// device there cannot hang us, nor a folder or a huge file abort us.
+std::variant<std::monostate, std::string, ReadFailure> readRegularFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    try {
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    } catch (const std::ios_base::failure &) {
-        return std::nullopt; // a directory opens, and fails at the first read
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
+        // Under a home that is no folder there is no file either; the write says why.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::monostate();
+        return ReadFailure{std::generic_category().message(errno)};
     }
+    std::error_code error;
+    std::optional<std::string> content = readProfileContent(fd.get(), error, PreferencesMax);
+    if (content)
+        return std::move(*content);
+    if (error == std::errc::is_a_directory || error == std::errc::invalid_argument)
+        return ReadFailure{"it is not a regular file"};
+    if (error == std::errc::file_too_large)
+        return ReadFailure{"it is larger than " + std::to_string(PreferencesMax >> 20) +
+                           " MiB, which no XScreenSaver settings file is"};
+    return ReadFailure{error.message()};
 }
 
 // How the programs: entry calls caromb: by name when that finds this very program on the
@@ -357,6 +381,13 @@ std::string withOnlyProgram(std::string_view preferences, std::size_t index)
     return withValue(withValue(preferences, "mode", "one"), "selected", std::to_string(index));
 }
 
+bool xscreensaverCanRun(std::string_view command)
+{
+    return std::ranges::none_of(command, [](char c) {
+        return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+    });
+}
+
 int installIntoXScreenSaver(bool only)
 {
     const char *home = std::getenv("HOME");
@@ -365,33 +396,54 @@ int installIntoXScreenSaver(bool only)
         return 1;
     }
     const std::string name = std::string(home) + "/.xscreensaver";
+    const std::string command = carombCommand();
+    if (!xscreensaverCanRun(command)) {
+        std::fprintf(stderr,
+                     "caromb: XScreenSaver cannot run %s: its path holds a backslash or a "
+                     "control character; install caromb in a folder without them\n",
+                     command.c_str());
+        return 1;
+    }
     // A symlinked file stays a symlink: the file it points to is replaced.
     char resolved[PATH_MAX];
     const std::string path = realpath(name.c_str(), resolved) ? std::string(resolved) : name;
 
-    const std::string defaults = defaultsAsPreferences(readFile(AppDefaultsPath).value_or(""));
-    const std::optional<std::string> current = readFile(path);
+    const auto defaultsFile = readRegularFile(AppDefaultsPath);
+    const auto *appDefaults = std::get_if<std::string>(&defaultsFile);
+    const std::string defaults = defaultsAsPreferences(appDefaults ? *appDefaults : "");
+    const auto currentFile = readRegularFile(path);
+    if (const auto *failure = std::get_if<ReadFailure>(&currentFile)) {
+        std::fprintf(stderr, "caromb: cannot read %s: %s\n", name.c_str(), failure->why.c_str());
+        return 1;
+    }
+    const auto *current = std::get_if<std::string>(&currentFile);
+    if (current && current->find('\r') != std::string::npos) {
+        // XScreenSaver does not take CR LF for a line end: an edit of such a file made it run
+        // another saver than the one the file then seemed to select.
+        std::fprintf(stderr,
+                     "caromb: cannot edit %s: it has Windows line ends (carriage returns), which "
+                     "XScreenSaver does not read as such; convert it (dos2unix) and try again\n",
+                     name.c_str());
+        return 1;
+    }
     struct stat status {
     };
     const mode_t mode = current && stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0644;
-    if (!current && access(path.c_str(), F_OK) == 0) {
-        std::fprintf(stderr, "caromb: cannot read %s\n", name.c_str());
-        return 1;
-    }
     const std::string start =
         current ? *current
                 : "# XScreenSaver Preferences File\n"
                   "# Made by caromb --install-xscreensaver from XScreenSaver's defaults.\n\n" +
                       defaults;
-    const ProgramsEdit edit = withCarombaProgram(start, defaults, carombCommand());
+    const ProgramsEdit edit = withCarombaProgram(start, defaults, command);
     const std::string text = only ? withOnlyProgram(edit.text, edit.index) : edit.text;
     if (current && text == *current) {
         std::printf("%s already lists Velkins' caromba (number %zu).\n", name.c_str(),
                     edit.index + 1);
         return 0;
     }
-    if (!replaceProfileFile(path, text, mode)) {
-        std::fprintf(stderr, "caromb: cannot write %s\n", name.c_str());
+    if (const std::error_code error = replaceProfileFile(path, text, mode)) {
+        std::fprintf(stderr, "caromb: cannot write %s: %s\n", name.c_str(),
+                     error.message().c_str());
         return 1;
     }
     std::printf("%s %s Velkins' caromba (number %zu in its list)%s.\n", name.c_str(),

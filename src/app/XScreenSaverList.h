@@ -33,9 +33,15 @@ ProgramsEdit withCarombaProgram(std::string_view preferences, std::string_view d
 // The preferences with mode: one and selected: index, so that XScreenSaver shows one saver.
 std::string withOnlyProgram(std::string_view preferences, std::size_t index);
 
+// Whether XScreenSaver runs command as it stands in an entry: its reader takes a backslash
+// for an escape and a line break for the end of the entry, and no quoting hides them.
+bool xscreensaverCanRun(std::string_view command);
+
 // caromb --install-xscreensaver [--only]: edits $HOME/.xscreensaver in one atomic replace
 // (made from /etc/X11/app-defaults/XScreenSaver when missing) and tells what it did.
-// 0 when done, 1 when the file could not be read or written.
+// 0 when done; 1, with the reason on standard error, when the file is no regular file, is
+// too big, has Windows line ends or could not be read or written, or when XScreenSaver
+// could not run caromb from where it is.
 int installIntoXScreenSaver(bool only);
 
 } // namespace caromba

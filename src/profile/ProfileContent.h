@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace caromba
 {
@@ -11,11 +12,12 @@ namespace caromba
 // The largest profile file read or rewritten; a bigger one is not a profile file of ours.
 inline constexpr std::size_t ProfileFileMax = std::size_t{256} << 20;
 
-// The whole content of an open regular file, or nothing when it cannot be read or is
-// larger than ProfileFileMax.
-std::optional<std::string> readProfileContent(int fd);
+// The whole content of an open regular file, or nothing with error saying why: the read's
+// own error, EISDIR or EINVAL for what is no regular file, EFBIG for a file larger than max.
+std::optional<std::string> readProfileContent(int fd, std::error_code &error,
+                                              std::size_t max = ProfileFileMax);
 
-// Writes all of data; false on an error.
-bool writeProfileContent(int fd, std::string_view data);
+// Writes all of data; the error of the write that failed, or none.
+std::error_code writeProfileContent(int fd, std::string_view data);
 
 } // namespace caromba

@@ -33,14 +33,15 @@ std::optional<std::string> withProfileValues(std::string text, std::string_view 
 bool writeLocked(const ProfileLock &lock, const std::string &target, std::string_view section,
                  std::span<const ProfileEntry> entries)
 {
-    const std::optional<std::string> content = readProfileContent(lock.fd());
+    std::error_code error;
+    const std::optional<std::string> content = readProfileContent(lock.fd(), error);
     if (!content)
         return false;
     const std::optional<std::string> updated = withProfileValues(*content, section, entries);
     if (!updated)
         return false;
     if (*updated != *content)
-        return replaceProfileFile(target, *updated, lock.mode());
+        return !replaceProfileFile(target, *updated, lock.mode());
     // Nothing to replace; what a writer that died left is still cleared away.
     removeStaleProfileTemps(target);
     return true;
@@ -58,7 +59,8 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return std::string(fallback);
-    const std::optional<std::string> content = readProfileContent(fd.get());
+    std::error_code error;
+    const std::optional<std::string> content = readProfileContent(fd.get(), error);
     if (!content)
         return std::string(fallback);
     std::optional<std::string> value = findProfileValue(*content, section, key);

@@ -51,10 +51,15 @@ private:
     bool renamed_ = false;
 };
 
-// fsync, where a file system that cannot sync (EINVAL) is no failure of ours.
-bool sync(int fd)
+std::error_code lastError()
 {
-    return fsync(fd) == 0 || errno == EINVAL;
+    return {errno, std::generic_category()};
+}
+
+// fsync, where a file system that cannot sync (EINVAL) is no failure of ours.
+std::error_code sync(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL ? std::error_code() : lastError();
 }
 
 // The start of the names of the temporary files that replace the file at path.
@@ -77,7 +82,7 @@ void removeStaleProfileTemps(const std::string &path)
     }
 }
 
-bool replaceProfileFile(const std::string &path, std::string_view content, mode_t mode)
+std::error_code replaceProfileFile(const std::string &path, std::string_view content, mode_t mode)
 {
     removeStaleProfileTemps(path);
     const std::string directory = profileDirectoryOf(path);
@@ -86,15 +91,20 @@ bool replaceProfileFile(const std::string &path, std::string_view content, mode_
     // Opened first, so that nothing can keep the new file from being synced once it is in place.
     const FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
-        return false;
+        return lastError();
     std::string name = directory + "/" + prefix + "XXXXXX";
     FileDescriptor fd(mkostemp(name.data(), O_CLOEXEC));
     if (!fd)
-        return false;
+        return lastError();
     TempFile temp(name, std::move(fd));
-    if (!writeProfileContent(temp.fd(), content) || fchmod(temp.fd(), mode) != 0 ||
-        !sync(temp.fd()) || !temp.close() || !temp.renameTo(path))
-        return false;
+    if (const std::error_code error = writeProfileContent(temp.fd(), content))
+        return error;
+    if (fchmod(temp.fd(), mode) != 0)
+        return lastError();
+    if (const std::error_code error = sync(temp.fd()))
+        return error;
+    if (!temp.close() || !temp.renameTo(path))
+        return lastError();
     return sync(dir.get());
 }
 

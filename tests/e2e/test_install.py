@@ -7,6 +7,7 @@ import glob
 import gzip
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -16,6 +17,15 @@ BUILD = os.environ["CAROMBA_BUILD_DIR"]
 SOURCE = os.environ["CAROMBA_SOURCE_DIR"]
 with open(os.path.join(SOURCE, "CMakeLists.txt")) as cmake_lists:
     VERSION = re.search(r"project\(Caromba VERSION ([0-9.]+)", cmake_lists.read()).group(1)
+CAROMB = os.environ.get("CAROMB", os.path.join(BUILD, "caromb"))
+RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
+
+
+def install_into_xscreensaver(home, *args, caromb=CAROMB, user=()):
+    """caromb --install-xscreensaver as the user of home; a hang is a failure, not a wait."""
+    return subprocess.run([*user, caromb, "--install-xscreensaver", *args],
+                          env={"HOME": home, "PATH": "/usr/bin:/bin"}, capture_output=True,
+                          text=True, timeout=20)
 
 
 class InstallTest(unittest.TestCase):
@@ -126,6 +136,77 @@ class InstallTest(unittest.TestCase):
             for words in ("--profile FILE", "--trace", "--backdrops PREFIX", "--version",
                           "EXIT STATUS"):
                 self.assertIn(words, page.stdout.replace("\u2010", "-"))
+
+
+class InstallIntoXScreenSaverRefusesTest(unittest.TestCase):
+    """What --install-xscreensaver cannot do well it refuses, promptly and saying why, and
+    leaves ~/.xscreensaver as it was."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="caromba-xss-")
+        self.addCleanup(shutil.rmtree, self.home)
+        self.path = os.path.join(self.home, ".xscreensaver")
+
+    def write(self, data):
+        with open(self.path, "wb") as f:
+            f.write(data)
+
+    def test_a_hostile_xscreensaver_is_refused_and_kept(self):
+        crlf = b"mode:\t\trandom\r\nprograms:\t\\\r\n  qix -root \\n\\\r\n  maze -root \\n\r\n"
+        cases = [
+            ("a FIFO", lambda: os.mkfifo(self.path), "it is not a regular file"),
+            ("a folder", lambda: os.mkdir(self.path), "it is not a regular file"),
+            ("Windows line ends", lambda: self.write(crlf), "it has Windows line ends"),
+            ("200 MB", lambda: self.write(b"# a comment ...\n" * (200 << 20 >> 4)), "it is larger than 1 MiB"),
+        ]
+        for what, make, reason in cases:
+            with self.subTest(what):
+                make()
+                try:
+                    for only in ((), ("--only",)):
+                        done = install_into_xscreensaver(self.home, *only)
+                        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                        self.assertIn("caromb: cannot ", done.stderr)
+                        self.assertIn(f"{self.path}: {reason}", done.stderr)
+                        self.assertEqual(done.stdout, "")
+                    if what == "Windows line ends":
+                        with open(self.path, "rb") as f:
+                            self.assertEqual(f.read(), crlf)
+                finally:
+                    if os.path.isdir(self.path):
+                        os.rmdir(self.path)
+                    else:
+                        os.remove(self.path)
+                self.assertEqual(os.listdir(self.home), [])
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to run as another user")
+    def test_a_failed_write_says_why(self):
+        os.chmod(self.home, 0o755)
+        # runuser gives the user's own HOME; env puts ours back.
+        done = install_into_xscreensaver(
+            self.home, user=(RUNUSER, "-u", "nobody", "--", "env", f"HOME={self.home}"))
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertEqual(done.stderr, f"caromb: cannot write {self.path}: Permission denied\n")
+
+    def test_a_path_that_xscreensaver_cannot_run_is_refused(self):
+        for folder in ("back\\slash", "new\nline"):
+            with self.subTest(folder=folder), tempfile.TemporaryDirectory() as scratch:
+                # cmake --install takes no such prefix; the program is what counts.
+                os.mkdir(os.path.join(scratch, folder))
+                caromb = shutil.copy(CAROMB, os.path.join(scratch, folder, "caromb"))
+                done = install_into_xscreensaver(self.home, caromb=caromb)
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertIn("caromb: XScreenSaver cannot run ", done.stderr)
+                self.assertIn("install caromb in a folder without them", done.stderr)
+                self.assertFalse(os.path.lexists(self.path))
+
+    def test_an_unknown_option_is_a_usage_error(self):
+        for option in ("--bogus", "--onyl"):
+            with self.subTest(option):
+                done = install_into_xscreensaver(self.home, option)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn(f'not "{option}"', done.stderr)
+                self.assertFalse(os.path.lexists(self.path))
 
 
 if __name__ == "__main__":

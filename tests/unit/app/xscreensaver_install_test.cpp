@@ -170,13 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   fs::create_directory(dir / ".xscreensaver");
                                   return std::optional<std::string>(dir.string());
                               },
-                              "cannot read %s"},
+                              "cannot read %s: it is not a regular file"},
                       Failure{"AHomeThatIsNoDirectory",
                               [](const fs::path &dir) {
                                   writeText(dir / "file", "");
                                   return std::optional<std::string>((dir / "file").string());
                               },
-                              "cannot write %s"}),
+                              "cannot write %s: Not a directory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
