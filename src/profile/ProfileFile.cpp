@@ -49,22 +49,39 @@ bool writeLocked(const ProfileLock &lock, const std::string &target, std::string
 
 } // namespace
 
-std::string ProfileFile::readString(std::string_view section, std::string_view key,
-                                    std::string_view fallback) const
+std::string ProfileFile::content() const
 {
     const std::string path = resolveProfilePath(name_);
     if (path.empty())
-        return std::string(fallback);
+        return {};
     // Non-blocking, so that a FIFO put where the file should be cannot hang the read.
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
-        return std::string(fallback);
+        return {};
     std::error_code error;
-    const std::optional<std::string> content = readProfileContent(fd.get(), error);
-    if (!content)
-        return std::string(fallback);
-    std::optional<std::string> value = findProfileValue(*content, section, key);
+    return readProfileContent(fd.get(), error).value_or(std::string());
+}
+
+std::string ProfileFile::readString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const
+{
+    std::optional<std::string> value = findProfileValue(content(), section, key);
     return value ? std::move(*value) : std::string(fallback);
+}
+
+std::vector<std::string> ProfileFile::readStrings(std::string_view section,
+                                                  std::span<const ProfileEntry> entries) const
+{
+    std::vector<std::string_view> keys;
+    keys.reserve(entries.size());
+    for (const ProfileEntry &entry : entries)
+        keys.push_back(entry.key);
+    std::vector<std::optional<std::string>> found = findProfileValues(content(), section, keys);
+    std::vector<std::string> values;
+    values.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        values.push_back(found[i] ? std::move(*found[i]) : entries[i].value);
+    return values;
 }
 
 bool ProfileFile::writeStrings(std::string_view section, std::span<const ProfileEntry> entries)

@@ -146,7 +146,15 @@ std::string profileValueText(std::string_view raw)
 std::optional<std::string> findProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key)
 {
-    std::optional<std::string> found;
+    return std::move(findProfileValues(text, section, std::span(&key, 1)).front());
+}
+
+std::vector<std::optional<std::string>> findProfileValues(std::string_view text,
+                                                          std::string_view section,
+                                                          std::span<const std::string_view> keys)
+{
+    std::vector<std::optional<std::string>> found(keys.size());
+    std::size_t missing = keys.size();
     bool inSection = false;
     forEachLine(text, [&](const Line &, std::string_view content) {
         const Entry entry = classify(content);
@@ -154,12 +162,15 @@ std::optional<std::string> findProfileValue(std::string_view text, std::string_v
             if (inSection)
                 return false;
             inSection = sameProfileName(entry.name, section);
-        } else if (inSection && entry.kind == Entry::Kind::Key &&
-                   sameProfileName(entry.name, key)) {
-            found = profileValueText(entry.rawValue);
-            return false;
+        } else if (inSection && entry.kind == Entry::Kind::Key) {
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (!found[i] && sameProfileName(entry.name, keys[i])) {
+                    found[i] = profileValueText(entry.rawValue);
+                    --missing;
+                }
+            }
         }
-        return true;
+        return missing > 0;
     });
     return found;
 }

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace caromba
 {
@@ -29,6 +31,11 @@ std::string profileValueText(std::string_view raw);
 // The value of key in section, or nothing when the section or the key is absent.
 std::optional<std::string> findProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
+
+// The value of each of keys in section, as findProfileValue finds it, in one pass.
+std::vector<std::optional<std::string>> findProfileValues(std::string_view text,
+                                                          std::string_view section,
+                                                          std::span<const std::string_view> keys);
 
 // The text with key in section set to value, every other byte kept: an existing key's line
 // gets the new value, a new key goes at the end of its section, a new section at the end of

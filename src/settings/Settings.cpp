@@ -122,8 +122,14 @@ std::string textOf(const Field &field)
 
 void loadSettingsFrom(const ProfileStore &profile)
 {
+    // All keys from one read: a record replaced meanwhile never gives half of each.
+    std::vector<ProfileEntry> entries;
+    entries.reserve(Keys.size());
     for (const Key &key : Keys)
-        Apply(key.field, profile.readString(Section, key.name, readDefault(key.field)));
+        entries.push_back({key.name, readDefault(key.field)});
+    std::vector<std::string> values = profile.readStrings(Section, entries);
+    for (std::size_t i = 0; i < Keys.size(); ++i)
+        Apply(Keys[i].field, std::move(values[i]));
 }
 
 void saveSettingsTo(ProfileStore &profile, const std::string &fileName)

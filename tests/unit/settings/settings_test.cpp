@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -270,6 +273,70 @@ TEST_F(SettingsTest, HandEditedFileLoadsAsTheOldFunctionsReadIt)
                                    "Unknown=kept\r\nBMP2=\r\nMass1=8\r\n"),
               std::string::npos)
         << after;
+}
+
+// Two whole records, each stored by an atomic replace, as the dialog of another process
+// stores them.
+struct TwoRecords {
+    SaverSettingsRecord one{"/pics/a.bmp", "/pics/b.bmp", 1, 1, 10,    11, 1, 2, 1, 1, 20, 21, 3, 4,
+                            false,         false,         0, 0, false, 0};
+    SaverSettingsRecord two{
+        "/pics/c.bmp", "/pics/d.bmp", 4, 9, 90,   91, -5, -6, 4, 9, 80, 81, -7, -8,
+        true,          true,          5, 6, true, 3};
+};
+
+std::string storedText(const SaverSettingsRecord &record, const fs::path &file)
+{
+    SaverSettings = record;
+    SaveSettings();
+    return readFile(file);
+}
+
+TEST_F(SettingsTest, ALoadOpensTheFileOnce)
+{
+    writeFile(file(), storedText(TwoRecords().two, file()));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes too: inotify merges an event into the same one just before it.
+    ASSERT_GE(inotify_add_watch(watch, file().c_str(), IN_OPEN | IN_CLOSE), 0);
+    SaverSettings = {};
+    LoadSettings();
+    EXPECT_EQ(SaverSettings, TwoRecords().two);
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    EXPECT_EQ(opens, 1);
+}
+
+// Another process swaps two whole records while we load: each load gives one of them,
+// never ball 1 of one and ball 2 of the other.
+TEST_F(SettingsTest, ALoadSeesOneOfTwoRecordsSwappedUnderIt)
+{
+    const TwoRecords records;
+    const std::string texts[] = {storedText(records.one, file()), storedText(records.two, file())};
+    const fs::path staged[] = {dir() / "one.ini", dir() / "two.ini"};
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        for (unsigned i = 0; !done; ++i) {
+            writeFile(staged[i % 2], texts[i % 2]);
+            fs::rename(staged[i % 2], file());
+        }
+    });
+    int mixed = 0;
+    for (int load = 0; load < 300; ++load) {
+        SaverSettings = {};
+        LoadSettings();
+        mixed += SaverSettings != records.one && SaverSettings != records.two;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(mixed, 0) << "of 300 loads";
 }
 
 // Records each write and hands it to the real file, or refuses it.
