@@ -91,8 +91,13 @@ RunOptions parseRunOptions(int argc, const char *const *argv)
 {
     RunOptions options;
     std::optional<RunOptionError> firstError;
+    // --install-xscreensaver takes --only and nothing else.
+    std::optional<std::string> notForInstall;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (!notForInstall && arg != "--install-xscreensaver" && arg != "-install-xscreensaver" &&
+            arg != "--only" && arg != "-only")
+            notForInstall = std::string(arg);
         if (!arg.starts_with('-') || arg.size() < 2)
             continue;
         // One form for both spellings: "--mode=x" and "--mode x" read as "-mode x".
@@ -144,6 +149,9 @@ RunOptions parseRunOptions(int argc, const char *const *argv)
     }
     if (firstError && options.action == RunOptions::Action::Run)
         throw *firstError;
+    if (notForInstall && options.action == RunOptions::Action::InstallXScreenSaver)
+        throw RunOptionError("--install-xscreensaver takes only --only, not \"" + *notForInstall +
+                             "\"");
     return options;
 }
 

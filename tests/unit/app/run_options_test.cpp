@@ -79,6 +79,10 @@ TEST(RunOptionsTest, BadValuesAreErrorsThatNameTheOption)
         {{"/s", "-friction", ""}, "-friction takes"},
         {{"/s", "-bmp1"}, "-bmp1 needs a value"},
         {{"/s", "-bmp2", std::string(256, 'x')}, "-bmp2 takes a path of at most 255 bytes"},
+        {{"--install-xscreensaver", "--bogus"},
+         "--install-xscreensaver takes only --only, not \"--bogus\""},
+        {{"--install-xscreensaver", "--onyl"}, "takes only --only, not \"--onyl\""},
+        {{"--only", "--install-xscreensaver", "-root"}, "takes only --only, not \"-root\""},
     };
     for (const auto &[args, message] : cases) {
         try {
