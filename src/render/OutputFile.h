@@ -1,13 +1,13 @@
 #pragma once
 
+#include "profile/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <memory>
+#include <optional>
 #include <string>
-
-class QFileDevice;
-class QSaveFile;
+#include <sys/types.h>
 
 namespace caromba
 {
@@ -18,10 +18,12 @@ class RenderError;
 RenderError writeError(const std::string &what, const std::string &name, const QString &why);
 
 // A file that the renderer writes, all of it or nothing. A regular file, or a name not yet
-// taken, is written beside its place and renamed over it only when it is whole and synced,
-// so that a failed write (a full disk) leaves no part of a file and an old file as it was.
-// Standard output ("-") and devices are written in place. Every failure is a RenderError
-// that names the file and says why; one that comes while writing shows at commit.
+// taken, is written as a new file beside its place and renamed over it only when it is
+// whole and synced, so that a failed write (a full disk) leaves no part of a file and an
+// old file as it was. Standard output ("-") and devices are written in place. A symbolic
+// link at the name is refused, never followed: in a shared folder it may be another
+// user's, pointing at a file of ours. Every failure is a RenderError that names the file
+// and says why; one that comes while writing shows at commit.
 class OutputFile
 {
 public:
@@ -39,12 +41,18 @@ public:
 
 private:
     void writePending();
+    void openInPlace();
+    // keptMode: the permission bits of the file replaced, if any.
+    void openReplacement(std::optional<mode_t> keptMode);
     [[noreturn]] void fail(const QString &why) const;
+    [[noreturn]] void failWithErrno() const;
 
     std::string name_;
     std::string what_;
-    std::unique_ptr<QFileDevice> device_;
-    QSaveFile *replacing_ = nullptr; // device_ when the file is replaced whole
+    FileDescriptor folder_; // the folder of a file that is replaced
+    std::string base_;      // the file's name in its folder
+    std::string temporary_; // the new file's name in the folder until it is renamed
+    FileDescriptor fd_;
     QByteArray pending_;
     QString writeError_; // the first write that failed
 };

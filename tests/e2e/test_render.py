@@ -201,6 +201,38 @@ class RenderTest(unittest.TestCase):
                     with open(old, "rb") as f:
                         self.assertEqual(f.read(), b"the old picture")
 
+    def test_a_link_at_an_output_name_is_refused_and_its_target_kept(self):
+        """In a shared folder a link at the name may be another user's, pointing at a file
+        of ours: it is never written through."""
+        target = os.path.join(self.dir, "yours.txt")
+        missing = os.path.join(self.dir, "made-through-the-link")
+        cases = [
+            ("--out", ["--out", "{}"], "out.png"),
+            ("--trace", ["--trace", "{}"], "trace.txt"),
+            ("--backdrops", ["--backdrops", os.path.join(self.dir, "bd-")], "bd-1.png"),
+        ]
+        for what, args, name in cases:
+            for points_to in (target, missing):
+                with self.subTest(what, points_to=os.path.basename(points_to)):
+                    with open(target, "wb") as f:
+                        f.write(b"a file of yours")
+                    link = os.path.join(self.dir, name)
+                    os.symlink(points_to, link)
+                    try:
+                        done = self.render("--profile", self.profile, "--frames", "3",
+                                           *[a.format(link) for a in args])
+                        self.assertEqual(done.returncode, 1, done.stderr)
+                        self.assertIn("caromb-render: cannot write the ", done.stderr)
+                        self.assertIn("symbolic link", done.stderr)
+                        with open(target, "rb") as f:
+                            self.assertEqual(f.read(), b"a file of yours")
+                        self.assertFalse(os.path.exists(missing))
+                        self.assertTrue(os.path.islink(link))
+                        self.assertEqual([n for n in os.listdir(self.dir) if "caromb-render" in n],
+                                         [])
+                    finally:
+                        os.remove(link)
+
     def test_the_out_name_says_the_format(self):
         magic = {"shot.jpg": b"\xff\xd8\xff", "shot.JPEG": b"\xff\xd8\xff",
                  "shot.png": b"\x89PNG", "shot.bmp": b"BM", "shot": b"\x89PNG"}
