@@ -1,15 +1,12 @@
 #include "system/InstanceLock.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace caromba
 {
@@ -18,12 +15,8 @@ namespace
 {
 
 constexpr const char *LockName = "caromb.lock";
+constexpr const char *CacheFolder = ".cache";
 constexpr const char *OwnFolder = "caromb";
-
-struct Directory {
-    FileDescriptor fd;
-    std::string path;
-};
 
 bool ownedByUs(const struct stat &st)
 {
@@ -39,56 +32,37 @@ bool isPrivate(int fd)
            (st.st_mode & 0777) == 0700;
 }
 
-// The directory itself, not a link to one; none unless it is private.
-std::optional<Directory> openPrivate(int at, const std::string &name, const std::string &path)
+// The cache directory, when only the user can create names in it.
+FileDescriptor cacheIn(const std::string &home)
 {
-    FileDescriptor fd(openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd || !isPrivate(fd.get()))
-        return std::nullopt;
-    return Directory{std::move(fd), path};
-}
-
-// A cache directory in which only the user can create names (it may be a link, as
-// ~/.cache on another disk often is: what counts is the directory it opens). Made 0700
-// when it is missing.
-std::optional<Directory> privateFolderIn(const std::string &base)
-{
-    if (base.empty() || base.front() != '/')
-        return std::nullopt;
-    mkdir(base.c_str(), 0700);
-    FileDescriptor fd(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (home.empty() || home.front() != '/')
+        return FileDescriptor();
+    const std::string path = home + "/" + CacheFolder;
+    mkdir(path.c_str(), 0700);
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {
     };
     if (!fd || fstat(fd.get(), &st) != 0 || !ownedByUs(st) || (st.st_mode & 022) != 0)
-        return std::nullopt;
-    mkdirat(fd.get(), OwnFolder, 0700);
-    return openPrivate(fd.get(), OwnFolder, base + "/" + OwnFolder);
+        return FileDescriptor();
+    return fd;
 }
 
-std::string environment(const char *name)
+// Our folder in the cache, itself and not a link to one; none unless it is private.
+FileDescriptor ownFolderIn(const FileDescriptor &cache)
 {
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::vector<std::string> cacheDirectories()
-{
-    std::vector<std::string> bases;
-    if (const std::string cache = environment("XDG_CACHE_HOME"); !cache.empty())
-        bases.push_back(cache);
-    if (const std::string home = environment("HOME"); !home.empty())
-        bases.push_back(home + "/.cache");
-    if (const passwd *user = getpwuid(geteuid()); user && user->pw_dir)
-        bases.push_back(std::string(user->pw_dir) + "/.cache");
-    return bases;
+    mkdirat(cache.get(), OwnFolder, 0700);
+    FileDescriptor fd(
+        openat(cache.get(), OwnFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || !isPrivate(fd.get()))
+        return FileDescriptor();
+    return fd;
 }
 
 // The lock file in a private directory, or none when it is a link or a stranger's file:
 // only we can create names there, yet such a file is refused rather than trusted.
-FileDescriptor lockFileIn(const Directory &dir)
+FileDescriptor lockFileIn(const FileDescriptor &dir)
 {
-    FileDescriptor fd(
-        openat(dir.fd.get(), LockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor fd(openat(dir.get(), LockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     struct stat st {
     };
     if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ownedByUs(st))
@@ -100,29 +74,26 @@ FileDescriptor lockFileIn(const Directory &dir)
 
 InstanceLock::Outcome InstanceLock::acquire()
 {
-    // The places in order, each opened (and a cache folder made) only when the ones
-    // before it gave no lock file.
-    const auto tryIn = [this](std::optional<Directory> dir) -> std::optional<Outcome> {
-        if (!dir)
-            return std::nullopt;
-        FileDescriptor fd = lockFileIn(*dir);
-        if (!fd)
-            return std::nullopt;
-        directory_ = dir->path;
-        if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-            return errno == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
-        fd_ = std::move(fd);
-        return Outcome::Acquired;
-    };
-    if (const std::string runtime = environment("XDG_RUNTIME_DIR"); runtime.starts_with('/')) {
-        if (const std::optional<Outcome> outcome = tryIn(openPrivate(AT_FDCWD, runtime, runtime)))
-            return *outcome;
-    }
-    for (const std::string &base : cacheDirectories()) {
-        if (const std::optional<Outcome> outcome = tryIn(privateFolderIn(base)))
-            return *outcome;
-    }
-    return Outcome::Unavailable;
+    const passwd *user = getpwuid(geteuid());
+    return acquireIn(user && user->pw_dir ? user->pw_dir : "");
+}
+
+InstanceLock::Outcome InstanceLock::acquireIn(const std::string &home)
+{
+    const FileDescriptor cache = cacheIn(home);
+    if (!cache)
+        return Outcome::Unavailable;
+    const FileDescriptor folder = ownFolderIn(cache);
+    if (!folder)
+        return Outcome::Unavailable;
+    FileDescriptor fd = lockFileIn(folder);
+    if (!fd)
+        return Outcome::Unavailable;
+    directory_ = home + "/" + CacheFolder + "/" + OwnFolder;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
+    fd_ = std::move(fd);
+    return Outcome::Acquired;
 }
 
 } // namespace caromba

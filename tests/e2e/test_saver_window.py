@@ -4,11 +4,12 @@ run shows the setup dialog."""
 
 import os
 import signal
+import subprocess
 import time
 import unittest
 
 from xcursor import cursor_visible
-from xsession import XTestCase, settings_text, wait_exit, wait_until
+from xsession import CAROMB, XTestCase, settings_text, wait_exit, wait_until
 
 
 # Both balls rest far outside the field, so that the whole screen stays black.
@@ -101,9 +102,19 @@ class SaverWindowTest(XTestCase):
 
     def test_a_second_copy_ends_at_once(self):
         first = self.start_saver()
-        for args in (("/s",), ("/c",), ()):
-            second = self.x.start(*args)
-            self.assertEqual(wait_exit(second, timeout=10), 0, args)
+        elsewhere = os.path.join(self.x.home, "elsewhere")
+        os.mkdir(elsewhere, 0o700)
+        # A desktop session, XScreenSaver and a terminal differ in these: the second copy
+        # finds the first whatever they say.
+        changes = [{}, {"XDG_RUNTIME_DIR": None}, {"XDG_CACHE_HOME": elsewhere},
+                   {"HOME": elsewhere, "XDG_RUNTIME_DIR": elsewhere}]
+        for change in changes:
+            env = {k: v for k, v in dict(self.x.env, **change).items() if v is not None}
+            for args in (("/s",), ("/c",), ()):
+                second = subprocess.Popen([CAROMB, *args], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+                self.x.processes.append(second)
+                self.assertEqual(wait_exit(second, timeout=10), 0, (args, change))
         self.assertIsNone(first.poll(), "the first copy ended")
         first.send_signal(signal.SIGUSR1)
         self.assertEqual(wait_exit(first), 0)
