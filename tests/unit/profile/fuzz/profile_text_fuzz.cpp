@@ -1,6 +1,7 @@
 // libFuzzer target over the profile text rules: any file content, section, key and value.
 // Reading never fails; a write that is accepted reads back as written (cut as every read
-// is) and leaves the other keys it is asked about as they were.
+// is) and leaves the other keys it is asked about as they were; a read of several keys at
+// once gives what a read of each gives.
 
 #include "profile/ProfileText.h"
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace caromba;
 
@@ -59,5 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(readsBackAs(findProfileValue(*written, section, key), value));
     if (!sameProfileName(section, otherSection) || !sameProfileName(key, otherKey))
         check(findProfileValue(*written, otherSection, otherKey) == before);
+    const std::string_view keys[] = {key, otherKey};
+    const std::vector<std::optional<std::string>> both =
+        findProfileValues(*written, otherSection, keys);
+    check(both[0] == findProfileValue(*written, otherSection, key) &&
+          both[1] == findProfileValue(*written, otherSection, otherKey));
     return 0;
 }
