@@ -1,6 +1,6 @@
 #include "app/XScreenSaverList.h"
 
-#include "profile/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 #include "profile/ProfileContent.h"
 #include "profile/ProfileReplace.h"
 

@@ -1,6 +1,6 @@
 #include "profile/ProfileFile.h"
 
-#include "profile/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 #include "profile/ProfileContent.h"
 #include "profile/ProfileLock.h"
 #include "profile/ProfilePath.h"

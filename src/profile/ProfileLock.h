@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profile/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <string>
 #include <sys/types.h>

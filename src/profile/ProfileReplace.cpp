@@ -1,6 +1,6 @@
 #include "profile/ProfileReplace.h"
 
-#include "profile/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 #include "profile/ProfileContent.h"
 #include "profile/ProfilePath.h"
 

@@ -1,6 +1,6 @@
 #include "raster/BitmapFile.h"
 
-#include "profile/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "profile/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <unistd.h>
 #include <utility>
