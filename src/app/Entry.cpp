@@ -4,7 +4,6 @@
 #include "app/HostOptions.h"
 #include "app/RunOptions.h"
 #include "app/SaverEventLoop.h"
-#include "core/State.h"
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
 #include "system/Application.h"

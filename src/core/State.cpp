@@ -14,8 +14,5 @@ BallArray<Real48> BallVY;
 BallArray<Real48> BallDiameter;
 BallArray<Real48> BallMass;
 BallArray<const Bitmap *> BallBitmap;
-TSetup *Setup = nullptr;
-SaverWindow *Scrn = nullptr;
-TAboutForm *AboutForm = nullptr;
 
 } // namespace caromba

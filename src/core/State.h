@@ -12,9 +12,6 @@ namespace caromba
 {
 
 class Bitmap;
-class SaverWindow;
-class TSetup;
-class TAboutForm;
 
 extern SaverSettingsRecord SaverSettings;
 
@@ -35,12 +32,5 @@ extern BallArray<Real48> BallMass;
 
 // The backdrops seen through the balls, borrowed from the saver window's Image1 and Image2.
 extern BallArray<const Bitmap *> BallBitmap;
-
-// The one instance of each window while it exists. Set by whoever creates the window and
-// cleared by the window when it goes, so that none dangles; the engine reaches the saver window
-// only through Scrn.
-extern TSetup *Setup;
-extern SaverWindow *Scrn;
-extern TAboutForm *AboutForm;
 
 } // namespace caromba

@@ -37,4 +37,8 @@ protected:
     ~SaverWindow() = default;
 };
 
+// The saver window while it exists. Set by whoever creates the window and cleared by the
+// window when it goes, so that it never dangles; the engine reaches the window only here.
+extern SaverWindow *Scrn;
+
 } // namespace caromba

@@ -1,6 +1,5 @@
 #include "setup/TAboutForm.h"
 
-#include "core/State.h"
 #include "raster/PixelFont.h"
 #include "ui_about.h"
 #include "widgets/DialogFrame.h"
@@ -23,6 +22,8 @@ void paintBlack(QWidget &widget)
     widget.setPalette(palette);
 }
 } // namespace
+
+TAboutForm *AboutForm = nullptr;
 
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TAboutForm>())
 {

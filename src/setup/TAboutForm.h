@@ -27,4 +27,7 @@ private:
     std::unique_ptr<Ui::TAboutForm> ui_;
 };
 
+// The About box while it is shown: set by whoever creates it, cleared when it goes.
+extern TAboutForm *AboutForm;
+
 } // namespace caromba

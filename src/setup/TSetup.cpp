@@ -76,6 +76,8 @@ PositionBounds positionBoundsFor(std::int32_t radius)
 }
 } // namespace
 
+TSetup *Setup = nullptr;
+
 TSetup::TSetup(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
 {

@@ -75,4 +75,7 @@ private:
     QFileDialog *openDialog_; // OpenDialog1, owned as a child
 };
 
+// The setup dialog while it exists: set by whoever creates it, cleared when it goes.
+extern TSetup *Setup;
+
 } // namespace caromba

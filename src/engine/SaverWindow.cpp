@@ -1,0 +1,8 @@
+#include "engine/SaverWindow.h"
+
+namespace caromba
+{
+
+SaverWindow *Scrn = nullptr;
+
+} // namespace caromba
