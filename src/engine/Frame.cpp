@@ -83,7 +83,7 @@ void checkersStep()
     memory.select(BallBitmap[k]);
     const int x = SquareSize * Random(ScreenWidth / SquareSize);
     const int y = SquareSize * Random(ScreenHeight / SquareSize);
-    dc.selectClip(Region::Rect(x, y, x + SquareSize, y + SquareSize));
+    dc.selectClip(Region::rect(x, y, x + SquareSize, y + SquareSize));
     dc.blit(screen(), memory, QPoint(0, 0));
 }
 
@@ -129,7 +129,7 @@ BallArea ballStep(int i, const BallArea &other)
             const std::array<Disc, 2> keep{*ball.disc, *other.disc};
             dc.fillBlackOutside(keep);
         } else {
-            dc.fill(Region::Rect(screen()).subtracted(regionOf(ball)).subtracted(regionOf(other)),
+            dc.fill(Region::rect(screen()).subtracted(regionOf(ball)).subtracted(regionOf(other)),
                     Black);
         }
     }

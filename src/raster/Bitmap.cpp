@@ -27,7 +27,7 @@ void Bitmap::setSize(int width, int height)
 
 void Bitmap::fillRect(const QRect &rect, QRgb colour)
 {
-    fillRegion(image_, Region::Rect(rect), colour);
+    fillRegion(image_, Region::rect(rect), colour);
 }
 
 void Bitmap::copyRect(QPoint to, const Bitmap &source, const QRect &from)

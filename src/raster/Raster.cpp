@@ -10,7 +10,7 @@ namespace caromba
 
 Region clipToImage(const Region &area, const QImage &image)
 {
-    return area.intersected(Region::Rect(0, 0, image.width(), image.height()));
+    return area.intersected(Region::rect(0, 0, image.width(), image.height()));
 }
 
 void fillRegion(QImage &target, const Region &area, QRgb colour)
@@ -30,7 +30,7 @@ void fillRegion(QImage &target, const Region &area, QRgb colour)
 void copyRegion(QImage &target, const QImage &source, const Region &area, QPoint offset)
 {
     const Region clipped =
-        clipToImage(area, target).intersected(Region::Rect(source.rect().translated(offset)));
+        clipToImage(area, target).intersected(Region::rect(source.rect().translated(offset)));
     if (clipped.isEmpty())
         return;
     const PixelRows to(target), from(source);

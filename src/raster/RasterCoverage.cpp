@@ -91,7 +91,7 @@ void RasterCoverage::toRows()
     rows_.assign(std::size_t(height_), {});
     top_ = bottom_ = 0;
     if (form_ == Form::Box) {
-        addRows(Region::Rect(box_));
+        addRows(Region::rect(box_));
     } else {
         for (std::size_t i = 0; i < discCount_; ++i)
             addRows(discs_[i].toRegion(allRows()));
@@ -189,7 +189,7 @@ void RasterCoverage::shrink()
 Region RasterCoverage::intersected(const Region &area) const
 {
     if (form_ == Form::Box)
-        return area.intersected(Region::Rect(box_));
+        return area.intersected(Region::rect(box_));
     if (form_ == Form::Discs) {
         Region covered;
         const QRect all = area.boundingRect();

@@ -162,7 +162,7 @@ Region Region::Builder::finish()
     return done;
 }
 
-Region Region::Rect(int left, int top, int right, int bottom)
+Region Region::rect(int left, int top, int right, int bottom)
 {
     Builder builder;
     builder.beginBand(std::max(top, -Limit), std::min(bottom, Limit));
@@ -170,9 +170,9 @@ Region Region::Rect(int left, int top, int right, int bottom)
     return builder.finish();
 }
 
-Region Region::Rect(const QRect &rect)
+Region Region::rect(const QRect &area)
 {
-    return Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
+    return rect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
 }
 
 Region Region::ellipse(int left, int top, int right, int bottom)

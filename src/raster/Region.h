@@ -47,8 +47,8 @@ public:
     static Region ellipse(int left, int top, int right, int bottom, const QRect &clip);
 
     // The pixels left <= x < right, top <= y < bottom.
-    static Region Rect(int left, int top, int right, int bottom);
-    static Region Rect(const QRect &rect);
+    static Region rect(int left, int top, int right, int bottom);
+    static Region rect(const QRect &area);
 
     Region intersected(const Region &other) const;
     Region subtracted(const Region &other) const;

@@ -100,7 +100,7 @@ void WindowContext::fillBlackOutside(std::span<const Disc> keep)
     const bool discs = coverage.form() == RasterCoverage::Form::Discs;
     if (clip_ || discClip_ || keep.size() > WindowSurface::MaxMinus ||
         coverage.form() == RasterCoverage::Form::Rows) {
-        Region rest = Region::Rect(all);
+        Region rest = Region::rect(all);
         for (const Disc &k : keep)
             rest = rest.subtracted(k.toRegion(all));
         fill(rest, Black);
@@ -179,7 +179,7 @@ void WindowContext::blit(const QRect &destination, const MemoryContext &source, 
             return;
         }
     }
-    const Region area = clipped(Region::Rect(rect));
+    const Region area = clipped(Region::rect(rect));
     if (area.isEmpty())
         return;
     copyRegion(surface_.image(), bitmap->image(), area, offset);

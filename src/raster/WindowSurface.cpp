@@ -120,7 +120,7 @@ Region WindowSurface::toRegion(const Change &change) const
 {
     const QRect all = image_.rect();
     Region area = !change.disc.isEmpty()   ? change.disc.toRegion(all)
-                  : !change.rect.isEmpty() ? Region::Rect(change.rect.intersected(all))
+                  : !change.rect.isEmpty() ? Region::rect(change.rect.intersected(all))
                                            : clipToImage(change.region, image_);
     for (std::size_t i = 0; i < change.minusCount; ++i)
         area = area.subtracted(change.minus[i].toRegion(all));

@@ -412,7 +412,7 @@ TEST_P(HugeBallTest, ShowsItsPictureThroughItsDiscOnBlack)
     at(2, c.diameter2);
     {
         WindowContext dc(window_.Surface()); // what earlier frames left
-        dc.fill(Region::Rect(0, 0, 640, 480), 0xFFFFFFFFu);
+        dc.fill(Region::rect(0, 0, 640, 480), 0xFFFFFFFFu);
     }
     StepFrame();
     const Region one = Disc(1), two = Disc(2);

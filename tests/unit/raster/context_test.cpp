@@ -36,14 +36,14 @@ TEST(WindowContextTest, BlackFillPaintsAndReportsOnlyWhatIsNotBlackYet)
     EXPECT_EQ(surface.image().pixel(2, 2), Black);
     {
         WindowContext dc(surface);
-        dc.fill(Region::Rect(0, 0, 64, 48).subtracted(Region::ellipse(20, 10, 40, 30)), Black);
+        dc.fill(Region::rect(0, 0, 64, 48).subtracted(Region::ellipse(20, 10, 40, 30)), Black);
     }
     const Region erased = disc.subtracted(Region::ellipse(20, 10, 40, 30));
     EXPECT_EQ(surface.takeChanged(), erased.toQRegion());
     {
         WindowContext dc(surface);
-        dc.fill(Region::Rect(0, 0, 64, 48), Black);
-        dc.fill(Region::Rect(0, 0, 64, 48), Black);
+        dc.fill(Region::rect(0, 0, 64, 48), Black);
+        dc.fill(Region::rect(0, 0, 64, 48), Black);
     }
     EXPECT_EQ(pixelsIn(surface.takeChanged()), disc.subtracted(erased).pixelCount());
     for (int y = 0; y < 48; ++y)
@@ -65,9 +65,9 @@ TEST(WindowContextTest, DrawingFarOutsideIsClippedAway)
         dc.blit(QRect(0, 0, 32, 32), memory, QPoint(0, 0));
         dc.selectClip(Region::ellipse(20, 20, 60, 60));
         dc.blit(QRect(-5000, -5000, 90000, 90000), memory, QPoint(-5000, -5000));
-        dc.fill(Region::Rect(-70000, 40, 70000, 90), qRgb(1, 2, 3));
+        dc.fill(Region::rect(-70000, 40, 70000, 90), qRgb(1, 2, 3));
     }
-    const Region expected = Region::ellipse(20, 20, 60, 60).intersected(Region::Rect(0, 0, 32, 32));
+    const Region expected = Region::ellipse(20, 20, 60, 60).intersected(Region::rect(0, 0, 32, 32));
     EXPECT_EQ(surface.takeChanged(), expected.toQRegion());
     EXPECT_EQ(surface.image().pixel(30, 30), backdrop.image().pixel(30, 30));
 }
@@ -106,7 +106,7 @@ TEST(WindowContextTest, PaintsTheSameAsPlainDrawing)
                 break;
             }
             case 1: {
-                const Region rest = Region::Rect(0, 0, W, H).subtracted(disc);
+                const Region rest = Region::rect(0, 0, W, H).subtracted(disc);
                 dc.fill(rest, Black);
                 for (int y = 0; y < H; ++y)
                     for (int x = 0; x < W; ++x)

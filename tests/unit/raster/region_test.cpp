@@ -89,7 +89,7 @@ TEST(RegionTest, EmptyRectanglesGiveEmptyRegions)
     for (const Rect c : {Rect{0, 0, 0, 10}, Rect{0, 0, 10, 0}, Rect{5, 5, 4, 10}, Rect{5, 5, 10, 4},
                          Rect{INT_MAX, 0, INT_MIN, 10}}) {
         EXPECT_TRUE(Region::ellipse(c.l, c.t, c.r, c.b).isEmpty());
-        EXPECT_TRUE(Region::Rect(c.l, c.t, c.r, c.b).isEmpty());
+        EXPECT_TRUE(Region::rect(c.l, c.t, c.r, c.b).isEmpty());
     }
     EXPECT_TRUE(Region().isEmpty());
     EXPECT_TRUE(Region().row(0).empty());
@@ -102,7 +102,7 @@ TEST(RegionTest, HugeRectanglesDoNotOverflowAndStayBounded)
     EXPECT_TRUE(whole.contains(0, 0));
     EXPECT_TRUE(whole.contains(Region::Limit - 1, -Region::Limit));
     EXPECT_FALSE(whole.contains(Region::Limit, 0));
-    EXPECT_TRUE(Region::Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX).contains(-5, 7));
+    EXPECT_TRUE(Region::rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX).contains(-5, 7));
 
     // Far beyond every 16-bit coordinate: nothing of it is kept.
     EXPECT_TRUE(Region::ellipse(1 << 20, 0, (1 << 20) + 100, 100).isEmpty());
@@ -143,7 +143,7 @@ TEST(RegionTest, AClippedEllipseHoldsItsPixelsWithinTheClip)
                     expected.insert({x, y});
         const Region region = Region::ellipse(e.l, e.t, e.r, e.b, clip);
         EXPECT_EQ(pixelsOf(region), expected) << clip.x() << "," << clip.y();
-        EXPECT_EQ(region, Region::ellipse(e.l, e.t, e.r, e.b).intersected(Region::Rect(clip)));
+        EXPECT_EQ(region, Region::ellipse(e.l, e.t, e.r, e.b).intersected(Region::rect(clip)));
     }
 }
 
@@ -156,7 +156,7 @@ Region randomShape(std::mt19937 &random)
     for (int i = 0; i < parts; ++i) {
         const int l = coordinate(random), t = coordinate(random);
         const int r = l + coordinate(random) / 2, b = t + coordinate(random) / 2;
-        shape = shape.united(random() % 2 ? Region::ellipse(l, t, r, b) : Region::Rect(l, t, r, b));
+        shape = shape.united(random() % 2 ? Region::ellipse(l, t, r, b) : Region::rect(l, t, r, b));
     }
     return shape;
 }
@@ -202,7 +202,7 @@ TEST(RegionTest, SetOperationsAgreeWithPixelSets)
 TEST(RegionTest, RectangleMinusDiscsKeepsFewBands)
 {
     // The background of a frame: its cost follows the discs, not the screen's height.
-    const Region background = Region::Rect(0, 0, 3840, 2160)
+    const Region background = Region::rect(0, 0, 3840, 2160)
                                   .subtracted(Region::ellipse(100, 100, 300, 300))
                                   .subtracted(Region::ellipse(1000, 1500, 1200, 1700));
     EXPECT_LE(background.bandCount(), 2u * 200 + 3);
