@@ -1,37 +1,17 @@
 #include "app/RunOptions.h"
 
 #include "app/XScreenSaverList.h"
-#include "core/SaverSettingsRecord.h"
+#include "engine/DrawModes.h"
 #include "profile/ProfileText.h"
 
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace caromba
 {
-
-const char *const CarombVersion = "Caromba " CAROMBA_VERSION;
-
-const char *const CarombUsage =
-    "Usage: caromb [/c]                   the setup dialog (also with -c, c or nothing)\n"
-    "       caromb /s [OPTION...]         the saver on the whole screen\n"
-    "       caromb -root [OPTION...]      the saver in XSCREENSAVER_WINDOW or the root window\n"
-    "       caromb -window-id ID [OPTION...]  the saver in the window ID, as a preview\n"
-    "       caromb --install-xscreensaver [--only]\n"
-    "                  adds Caromba to the programs: of ~/.xscreensaver; --only also makes\n"
-    "                  it the one saver XScreenSaver shows\n"
-    "The first parameter chooses the run, in any letter case.\n"
-    "\n"
-    "Options of a saver run, for this run only (the settings file stays as it is):\n"
-    "  -bmp1 FILE, -bmp2 FILE   the pictures seen through ball 1 and ball 2\n"
-    "  -mode MODE               normal, trails, spotty or checkers\n"
-    "  -gravity N, -friction N  0 to 10\n"
-    "  -progress, -no-progress  show or hide positions, velocities and energy\n"
-    "Each may also be written with two dashes.  -h, --help: this text; --version.\n"
-    "\n"
-    "Settings: ${XDG_CONFIG_HOME:-~/.config}/caromb/CONTROL.INI, written by the dialog.\n";
 
 namespace
 {
@@ -44,6 +24,18 @@ std::string lower(std::string_view text)
             c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+// "normal, trails, spotty or checkers": the words that -mode takes, as help and errors say them.
+std::string modeWords()
+{
+    std::string words;
+    for (std::size_t i = 0; i < DrawModes.size(); ++i) {
+        if (i > 0)
+            words += i + 1 < DrawModes.size() ? ", " : " or ";
+        words += lower(DrawModes[i].name);
+    }
+    return words;
 }
 
 std::optional<int> integerIn(std::string_view text, int low, int high)
@@ -59,14 +51,14 @@ std::optional<int> integerIn(std::string_view text, int low, int high)
 std::int16_t modeFrom(const std::string &option, std::string_view text)
 {
     const std::string name = lower(text);
-    for (std::size_t i = 0; i < DrawModeNames.size(); ++i) {
-        if (name == lower(DrawModeNames[i]))
+    for (std::size_t i = 0; i < DrawModes.size(); ++i) {
+        if (name == lower(DrawModes[i].name))
             return static_cast<std::int16_t>(i);
     }
-    if (const std::optional<int> number = integerIn(text, 0, 3))
+    if (const std::optional<int> number =
+            integerIn(text, 0, static_cast<int>(DrawModes.size()) - 1))
         return static_cast<std::int16_t>(*number);
-    throw RunOptionError(option + " takes normal, trails, spotty or checkers, not \"" +
-                         std::string(text) + "\"");
+    throw RunOptionError(option + " takes " + modeWords() + ", not \"" + std::string(text) + "\"");
 }
 
 std::int16_t strengthFrom(const std::string &option, std::string_view text)
@@ -86,6 +78,29 @@ std::string pathFrom(const std::string &option, std::string_view text)
 }
 
 } // namespace
+
+const char *const CarombVersion = "Caromba " CAROMBA_VERSION;
+
+const std::string CarombUsage =
+    "Usage: caromb [/c]                   the setup dialog (also with -c, c or nothing)\n"
+    "       caromb /s [OPTION...]         the saver on the whole screen\n"
+    "       caromb -root [OPTION...]      the saver in XSCREENSAVER_WINDOW or the root window\n"
+    "       caromb -window-id ID [OPTION...]  the saver in the window ID, as a preview\n"
+    "       caromb --install-xscreensaver [--only]\n"
+    "                  adds Caromba to the programs: of ~/.xscreensaver; --only also makes\n"
+    "                  it the one saver XScreenSaver shows\n"
+    "The first parameter chooses the run, in any letter case.\n"
+    "\n"
+    "Options of a saver run, for this run only (the settings file stays as it is):\n"
+    "  -bmp1 FILE, -bmp2 FILE   the pictures seen through ball 1 and ball 2\n"
+    "  -mode MODE               " +
+    modeWords() +
+    "\n"
+    "  -gravity N, -friction N  0 to 10\n"
+    "  -progress, -no-progress  show or hide positions, velocities and energy\n"
+    "Each may also be written with two dashes.  -h, --help: this text; --version.\n"
+    "\n"
+    "Settings: ${XDG_CONFIG_HOME:-~/.config}/caromb/CONTROL.INI, written by the dialog.\n";
 
 RunOptions parseRunOptions(int argc, const char *const *argv)
 {
@@ -169,7 +184,7 @@ std::optional<int> handleRunOptions(int argc, const char *const *argv, bool save
     }
     switch (options.action) {
     case RunOptions::Action::Help:
-        std::fputs(CarombUsage, stdout);
+        std::fputs(CarombUsage.c_str(), stdout);
         return 0;
     case RunOptions::Action::Version:
         std::puts(CarombVersion);

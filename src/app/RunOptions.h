@@ -35,7 +35,7 @@ RunOptions parseRunOptions(int argc, const char *const *argv);
 // Otherwise fixes a saver run's settings overrides and gives nothing.
 std::optional<int> handleRunOptions(int argc, const char *const *argv, bool saverRun);
 
-extern const char *const CarombUsage;
+extern const std::string CarombUsage;
 extern const char *const CarombVersion;
 
 } // namespace caromba

@@ -1,20 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace caromba
 {
-
-// The drawing modes by the number that Mode stores. A stored number outside them is kept as
-// it is: the frame step draws it as it draws Trails.
-enum class DrawMode : std::int16_t { Normal = 0, Trails = 1, Spotty = 2, Checkers = 3 };
-
-// The modes' names, in the order of their numbers, as the setup dialog lists them.
-inline constexpr std::array<std::string_view, 4> DrawModeNames = {"Normal", "Trails", "Spotty",
-                                                                  "Checkers"};
 
 // A ball's diameter is its Size times this many pixels.
 inline constexpr int BallSizeStep = 50;
@@ -41,9 +31,7 @@ struct SaverSettingsRecord {
     std::int16_t Gravity = 0;
     std::int16_t Friction = 0;
     bool ShowProgress = false;
-    std::int16_t Mode = 0;
-
-    bool modeIs(DrawMode mode) const { return Mode == static_cast<std::int16_t>(mode); }
+    std::int16_t Mode = 0; // a drawing mode by its number; one that no mode has is kept
 
     bool operator==(const SaverSettingsRecord &) const = default;
 };

@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "core/State.h"
 #include "engine/DayClock.h"
+#include "engine/DrawModes.h"
 #include "engine/SaverWindow.h"
 #include "raster/Colours.h"
 #include "raster/Disc.h"
@@ -87,9 +88,9 @@ void checkersStep()
     dc.blit(screen(), memory, QPoint(0, 0));
 }
 
-// One ball's step; other is the other ball's disc as it stands now, which the Normal
-// mode cuts out of the black fill. Gives back the ball's new disc.
-BallArea ballStep(int i, const BallArea &other)
+// One ball's step; other is the other ball's disc as it stands now, which a mode that
+// erases cuts out of the black fill. Gives back the ball's new disc.
+BallArea ballStep(int i, const DrawModeTraits &mode, const BallArea &other)
 {
     WindowContext dc(Scrn->Surface());
     MemoryContext memory(dc);
@@ -117,14 +118,14 @@ BallArea ballStep(int i, const BallArea &other)
     BallVY[i] = BallVY[i] - BallVY[i] * (SaverSettings.Friction * FrictionFactor);
     BallVY[i] = BallVY[i] + SaverSettings.Gravity * GravityFactor;
 
-    if (SaverSettings.modeIs(DrawMode::Spotty)) {
+    if (mode.placesAtRandom) {
         const int r = Round(BallDiameter[i]);
         BallX[i] = Random(ScreenWidth - r - 1) + 1;
         BallY[i] = Random(ScreenHeight - r - 1) + 1;
     }
 
     BallArea ball = ballAreaOf(i);
-    if (SaverSettings.modeIs(DrawMode::Normal)) {
+    if (mode.erasesOutsideBalls) {
         if (ball.disc && other.disc) {
             const std::array<Disc, 2> keep{*ball.disc, *other.disc};
             dc.fillBlackOutside(keep);
@@ -145,15 +146,15 @@ BallArea ballStep(int i, const BallArea &other)
 
 void StepFrame()
 {
-    if (SaverSettings.modeIs(DrawMode::Checkers)) {
+    const DrawModeTraits &mode = drawModeOf(SaverSettings.Mode);
+    if (mode.drawsSquares) {
         checkersStep();
         return;
     }
     CollideBalls();
     // Ball 1's step sees ball 2 where the last frame left it, ball 2's sees ball 1 moved.
-    const BallArea first =
-        ballStep(1, SaverSettings.modeIs(DrawMode::Normal) ? ballAreaOf(2) : BallArea());
-    ballStep(2, first);
+    const BallArea first = ballStep(1, mode, mode.erasesOutsideBalls ? ballAreaOf(2) : BallArea());
+    ballStep(2, mode, first);
     UpdateProgress();
 }
 

@@ -1,6 +1,7 @@
 #include "saver/TScrn.h"
 
 #include "core/State.h"
+#include "engine/DrawModes.h"
 #include "engine/Engine.h"
 #include "raster/PixelFont.h"
 #include "system/Application.h"
@@ -198,10 +199,8 @@ void TScrn::FormActivate()
         HideCursor();
     }
 
-    // The panels belong to the modes that draw single balls: Normal, Trails and any stored
-    // number below Spotty's.
-    const bool showPanels = SaverSettings.ShowProgress &&
-                            SaverSettings.Mode < static_cast<std::int16_t>(DrawMode::Spotty);
+    const bool showPanels =
+        SaverSettings.ShowProgress && drawModeOf(SaverSettings.Mode).showsPanels;
     for (QFrame *panel : {Panel1(), Panel2(), Panel3()}) {
         if (showPanels)
             panel->show();

@@ -1,6 +1,7 @@
 #include "setup/TSetup.h"
 
 #include "core/State.h"
+#include "engine/DrawModes.h"
 #include "profile/ProfileText.h"
 #include "profile/Utf8Cut.h"
 #include "raster/PixelFont.h"
@@ -94,8 +95,9 @@ TSetup::TSetup(QWidget *parent)
     PicturePreview::attachTo(*openDialog_);
 
     QStringList modes;
-    for (std::string_view name : DrawModeNames)
-        modes.append(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    for (const DrawModeTraits &mode : DrawModes)
+        modes.append(
+            QString::fromLatin1(mode.name.data(), static_cast<qsizetype>(mode.name.size())));
     ui_->Mode->setItems(modes);
     arrangeTabOrder();
     ui_->BMP1->installEventFilter(this);

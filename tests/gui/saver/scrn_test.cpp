@@ -229,16 +229,17 @@ TEST_P(PanelVisibilityTest, OnlyWithProgressInNormalAndTrails)
         EXPECT_EQ(panel->isVisible(), GetParam().visible) << panel->objectName().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgressAndModes, PanelVisibilityTest,
-                         ::testing::Values(VisibilityCase{"progress in Normal", true, 0, true},
-                                           VisibilityCase{"progress in Trails", true, 1, true},
-                                           VisibilityCase{"progress in Spotty", true, 2, false},
-                                           VisibilityCase{"progress in Checkers", true, 3, false},
-                                           VisibilityCase{"no progress in Normal", false, 0, false},
-                                           VisibilityCase{"no progress in Trails", false, 1, false},
-                                           VisibilityCase{"progress with no mode chosen", true, -1,
-                                                          true}),
-                         NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    ProgressAndModes, PanelVisibilityTest,
+    ::testing::Values(VisibilityCase{"progress in Normal", true, 0, true},
+                      VisibilityCase{"progress in Trails", true, 1, true},
+                      VisibilityCase{"progress in Spotty", true, 2, false},
+                      VisibilityCase{"progress in Checkers", true, 3, false},
+                      VisibilityCase{"no progress in Normal", false, 0, false},
+                      VisibilityCase{"no progress in Trails", false, 1, false},
+                      VisibilityCase{"progress with no mode chosen", true, -1, true},
+                      VisibilityCase{"progress with a mode past Checkers", true, 4, false}),
+    NamedByWhat());
 
 TEST_F(ScrnTest, FormShowsTheProgressLabelsAsDesigned)
 {
