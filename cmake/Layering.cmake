@@ -1,0 +1,56 @@
+# Writes the link graph of the tree for scripts/check-layering, which derives from it what
+# each file may include: every target built here with its folder, its sources, what it
+# links (LINK_LIBRARIES) and what it passes on to those that link it
+# (INTERFACE_LINK_LIBRARIES), and for each imported target that they name and that is seen
+# here, such as Qt's, what it passes on and where its headers are. One line a fact:
+#   KIND <tab> TARGET <tab> VALUE (a CMake list)
+
+function(caromba_targets_in directory out)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    caromba_targets_in(${subdirectory} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(caromba_write_layering file)
+  caromba_targets_in(${CMAKE_SOURCE_DIR} targets)
+  set(lines "")
+  set(imported "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(directory ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(passed ${target} INTERFACE_LINK_LIBRARIES)
+    string(APPEND lines "target\t${target}\t${directory}\n" "sources\t${target}\t${sources}\n"
+      "links\t${target}\t${links}\n" "passes\t${target}\t${passed}\n")
+    list(APPEND imported ${links} ${passed})
+  endforeach()
+  list(FILTER imported EXCLUDE REGEX "-NOTFOUND$")
+  # Imported targets pass on others (Qt Widgets passes on Qt Gui, which passes on Qt Core).
+  set(seen "")
+  while(NOT imported STREQUAL "")
+    list(POP_FRONT imported name)
+    if(name IN_LIST seen OR NOT TARGET ${name})
+      continue()
+    endif()
+    list(APPEND seen ${name})
+    get_target_property(is_imported ${name} IMPORTED)
+    if(NOT is_imported)
+      continue()
+    endif()
+    get_target_property(passed ${name} INTERFACE_LINK_LIBRARIES)
+    get_target_property(headers ${name} INTERFACE_INCLUDE_DIRECTORIES)
+    string(APPEND lines "imported\t${name}\t\n" "passes\t${name}\t${passed}\n"
+      "headers\t${name}\t${headers}\n")
+    list(APPEND imported ${passed})
+    list(FILTER imported EXCLUDE REGEX "-NOTFOUND$")
+  endwhile()
+  file(WRITE ${file} "${lines}")
+endfunction()
