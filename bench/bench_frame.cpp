@@ -73,7 +73,7 @@ void chooseScene(TScrn &window, QSize size, std::int16_t mode)
 void setUpScene(TScrn &window, QSize size, std::int16_t mode)
 {
     chooseScene(window, size, mode);
-    window.Surface().resize(size.width(), size.height());
+    window.surface().resize(size.width(), size.height());
     InitScene();
 }
 
@@ -117,22 +117,22 @@ void stepFrameBench(benchmark::State &state)
     TScrn window;
     setUpScene(window, size, mode);
     setFixedTimeOfDay(QTime(12, 0, 3));
-    window.Surface().takeChangedRects(); // the black of the set-up
+    window.surface().takeChangedRects(); // the black of the set-up
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         StepFrame();
-        benchmark::DoNotOptimize(window.Surface().takeChangedRects());
+        benchmark::DoNotOptimize(window.surface().takeChangedRects());
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
 
     setUpScene(window, size, mode);
-    window.Surface().takeChanged();
+    window.surface().takeChanged();
     std::vector<QRegion> frames(
         std::size_t(std::min<benchmark::IterationCount>(state.iterations(), 1 << 16)));
     std::int64_t changedPixels = 0;
     for (QRegion &changed : frames) {
         StepFrame();
-        changed = window.Surface().takeChanged();
+        changed = window.surface().takeChanged();
         for (const QRect &r : changed)
             changedPixels += std::int64_t(r.width()) * r.height();
     }

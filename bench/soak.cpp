@@ -109,7 +109,7 @@ int main(int argc, char **argv)
             lateContacts += frame > lateFrom;
         }
         StepFrame();
-        window.Surface().takeChanged();
+        window.surface().takeChanged();
         if (!finite()) {
             firstBad = frame;
             break;

@@ -76,7 +76,7 @@ Region regionOf(const BallArea &area)
 
 void checkersStep()
 {
-    WindowContext dc(Scrn->Surface());
+    WindowContext dc(Scrn->surface());
     MemoryContext memory(dc);
     // The picture changes half-way through every ten-second period of the day.
     const int n = Round(dayFraction() * PeriodsPerDay);
@@ -92,7 +92,7 @@ void checkersStep()
 // erases cuts out of the black fill. Gives back the ball's new disc.
 BallArea ballStep(int i, const DrawModeTraits &mode, const BallArea &other)
 {
-    WindowContext dc(Scrn->Surface());
+    WindowContext dc(Scrn->surface());
     MemoryContext memory(dc);
     memory.select(BallBitmap[i]);
 

@@ -11,7 +11,7 @@ namespace
 
 void show(ProgressLabel label, long double value)
 {
-    Scrn->SetCaptionText(label, RealTextBuffer(value).text());
+    Scrn->setCaptionText(label, RealTextBuffer(value).text());
 }
 
 long double centreX(int i)
@@ -30,7 +30,7 @@ long double kineticEnergy(int i)
 
 } // namespace
 
-void SaverWindow::SetCaptionText(ProgressLabel label, std::string_view text)
+void SaverWindow::setCaptionText(ProgressLabel label, std::string_view text)
 {
     setCaption(label, QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
 }

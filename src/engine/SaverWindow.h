@@ -24,14 +24,14 @@ public:
     virtual Bitmap &ImagePicture(int ball) = 0;
 
     // The client area that window contexts draw on.
-    virtual WindowSurface &Surface() = 0;
+    virtual WindowSurface &surface() = 0;
 
     // A progress label's caption; the label repaints only when the text changes.
     virtual void setCaption(ProgressLabel label, const QString &text) = 0;
     virtual QString Caption(ProgressLabel label) const = 0;
     // The same from text in the locale's encoding, which a window may keep as it is while
     // nobody sees the label, so that the frames' captions cost no text objects.
-    virtual void SetCaptionText(ProgressLabel label, std::string_view text);
+    virtual void setCaptionText(ProgressLabel label, std::string_view text);
 
 protected:
     ~SaverWindow() = default;

@@ -97,7 +97,7 @@ int render(const RenderOptions &options)
         trace->write(0);
     for (long long frame = 1; frame <= options.frames; ++frame) {
         StepFrame();
-        window.Surface().takeChanged();
+        window.surface().takeChanged();
         if (trace)
             trace->write(frame);
     }

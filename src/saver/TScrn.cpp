@@ -148,7 +148,7 @@ QString TScrn::Caption(ProgressLabel label) const
     return QString::fromLocal8Bit(caption.bytes.data(), qsizetype(caption.size));
 }
 
-void TScrn::SetCaptionText(ProgressLabel label, std::string_view text)
+void TScrn::setCaptionText(ProgressLabel label, std::string_view text)
 {
     CaptionText &caption = captions_[std::size_t(label)];
     ValueLabel *target = progressLabel(label);

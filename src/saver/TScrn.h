@@ -38,10 +38,10 @@ public:
 
     // SaverWindow
     Bitmap &ImagePicture(int ball) override;
-    WindowSurface &Surface() override { return surface_; }
+    WindowSurface &surface() override { return surface_; }
     void setCaption(ProgressLabel label, const QString &text) override;
     QString Caption(ProgressLabel label) const override;
-    void SetCaptionText(ProgressLabel label, std::string_view text) override;
+    void setCaptionText(ProgressLabel label, std::string_view text) override;
 
     // Event handlers and methods.
     void FormCreate();

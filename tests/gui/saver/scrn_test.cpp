@@ -61,8 +61,8 @@ TEST_F(ScrnTest, FirstActivationCoversTheScreenInBlackAndRequestsFrames)
     EXPECT_FALSE(w.firstActivation());
     EXPECT_EQ(w.geometry(), QRect(0, 0, 640, 480));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(w.Surface().width(), 640);
-    EXPECT_EQ(w.Surface().height(), 480);
+    EXPECT_EQ(w.surface().width(), 640);
+    EXPECT_EQ(w.surface().height(), 480);
     EXPECT_EQ(w.lastMouseX(), -1);
     EXPECT_EQ(w.lastMouseY(), -1);
     EXPECT_TRUE(App().HasOnIdle());

@@ -48,7 +48,7 @@ TEST_F(ScaledScreenTest, TheSaverCoversTheScreenWithOneFieldPixelPerDevicePixel)
     w.FormActivate();
     EXPECT_EQ(w.geometry(), screen());
     const QSize device = screen().size() * Ratio;
-    ASSERT_EQ(QSize(w.Surface().width(), w.Surface().height()), device);
+    ASSERT_EQ(QSize(w.surface().width(), w.surface().height()), device);
 
     // Each corner of the field in a colour of its own; the field is black elsewhere.
     const QPoint last(device.width() - 1, device.height() - 1);
@@ -60,8 +60,8 @@ TEST_F(ScaledScreenTest, TheSaverCoversTheScreenWithOneFieldPixelPerDevicePixel)
                    {QPoint(0, last.y()), QPoint(1, last.y() - 1), Qt::blue},
                    {last, last - QPoint(1, 1), Qt::white}};
     for (const auto &corner : corners) {
-        w.Surface().image().setPixelColor(corner.at, corner.colour);
-        w.Surface().markChanged(QRect(corner.at, QSize(1, 1)));
+        w.surface().image().setPixelColor(corner.at, corner.colour);
+        w.surface().markChanged(QRect(corner.at, QSize(1, 1)));
     }
     const QImage shown = w.grab().toImage();
     ASSERT_EQ(shown.size(), device);

@@ -48,10 +48,10 @@ protected:
         backdrops_[1] = pattern(width, height, 220);
         BallBitmap[1] = &backdrops_[0];
         BallBitmap[2] = &backdrops_[1];
-        window_.Surface().resize(width, height);
-        window_.Surface().image().fill(Black);
-        window_.Surface().coverage().reset(height);
-        window_.Surface().takeChanged();
+        window_.surface().resize(width, height);
+        window_.surface().image().fill(Black);
+        window_.surface().coverage().reset(height);
+        window_.surface().takeChanged();
         // Ball 2 waits at rest far from ball 1, unless a test moves it.
         place(1, 100, 100, 0, 0, 50);
         place(2, width - 60, height - 60, 0, 0, 50);
@@ -69,7 +69,7 @@ protected:
         BallMass[i] = 1;
     }
 
-    const QImage &screen() { return window_.Surface().image(); }
+    const QImage &screen() { return window_.surface().image(); }
 
     TScrn window_;
     Bitmap backdrops_[2];
@@ -190,7 +190,7 @@ TEST_P(CheckersTest, DrawsOneSquareOfThePictureOfTheTimeOfDay)
     StepFrame();
     EXPECT_EQ(BallX[1], 100); // nothing moves
     EXPECT_EQ(BallVY[1], 4);
-    const QRegion changed = window_.Surface().takeChanged();
+    const QRegion changed = window_.surface().takeChanged();
     ASSERT_EQ(changed.rectCount(), 1);
     const QRect square = changed.boundingRect();
     EXPECT_EQ(square.size(), QSize(16, 16));
@@ -254,7 +254,7 @@ TEST_F(FrameTest, NormalLeavesExactlyTheTwoDiscs)
     for (int frame = 0; frame < 120; ++frame) {
         StepFrame();
         const Region one = Disc(1), two = Disc(2);
-        const QRegion changed = window_.Surface().takeChanged();
+        const QRegion changed = window_.surface().takeChanged();
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
@@ -318,13 +318,13 @@ TEST_P(BadInputTest, RunsOnWithFiniteState)
     TestMode = true;
     setScreenSize(c.screen);
     setFixedSeed(99);
-    window.Surface().resize(c.screen.width(), c.screen.height());
+    window.surface().resize(c.screen.width(), c.screen.height());
     InitScene();
     for (const std::int16_t mode : {std::int16_t(0), SaverSettings.Mode, std::int16_t(2)}) {
         SaverSettings.Mode = mode;
         for (int frame = 0; frame < 400; ++frame) {
             StepFrame();
-            window.Surface().takeChanged();
+            window.surface().takeChanged();
         }
         for (int i = 1; i <= 2; ++i)
             for (const Real48 *v : {&BallX[i], &BallY[i], &BallVX[i], &BallVY[i]})
@@ -411,7 +411,7 @@ TEST_P(HugeBallTest, ShowsItsPictureThroughItsDiscOnBlack)
     at(1, c.diameter1);
     at(2, c.diameter2);
     {
-        WindowContext dc(window_.Surface()); // what earlier frames left
+        WindowContext dc(window_.surface()); // what earlier frames left
         dc.fill(Region::rect(0, 0, 640, 480), 0xFFFFFFFFu);
     }
     StepFrame();

@@ -100,7 +100,7 @@ class FakeWindow : public SaverWindow
 {
 public:
     Bitmap &ImagePicture(int ball) override { return ball == 1 ? image1 : image2; }
-    WindowSurface &Surface() override { return surface; }
+    WindowSurface &surface() override { return surface_; }
     void setCaption(ProgressLabel label, const QString &text) override
     {
         writes.emplace_back(label, text);
@@ -114,7 +114,7 @@ public:
     }
 
     Bitmap image1, image2;
-    WindowSurface surface;
+    WindowSurface surface_;
     std::vector<std::pair<ProgressLabel, QString>> writes;
 };
 
