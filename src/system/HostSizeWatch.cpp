@@ -2,9 +2,9 @@
 
 #include "system/HostWindow.h"
 #include "system/X11Connection.h"
+#include "system/XcbReply.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace caromba
@@ -16,12 +16,11 @@ HostSizeWatch::HostSizeWatch(std::uint32_t window, QSize size, std::function<voi
     // The window's structure notices come to Qt's connection too; the host's own event
     // mask on its window is its own and stays as it is.
     if (xcb_connection_t *c = X11Connection()) {
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr);
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr));
         if (attributes) {
             const std::uint32_t mask =
                 attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            std::free(attributes);
             xcb_change_window_attributes(c, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(c);
         }

@@ -1,12 +1,12 @@
 #include "system/HostWindow.h"
 
 #include "system/X11Connection.h"
+#include "system/XcbReply.h"
 
 #include <QLabel>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace caromba
@@ -32,14 +32,12 @@ std::optional<QSize> sizeOf(std::uint32_t window, xcb_connection_t *connection)
     if (!c)
         return std::nullopt;
     xcb_generic_error_t *error = nullptr;
-    xcb_get_geometry_reply_t *reply =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error);
-    std::free(error);
+    const XcbReply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error));
+    const XcbReply<xcb_generic_error_t> failure(error); // the missing reply says enough
     if (!reply)
         return std::nullopt;
-    const QSize size(reply->width, reply->height);
-    std::free(reply);
-    return size;
+    return QSize(reply->width, reply->height);
 }
 
 void embed(QWidget &form, std::uint32_t window)

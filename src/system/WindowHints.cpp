@@ -1,11 +1,11 @@
 #include "system/WindowHints.h"
 
 #include "system/X11Connection.h"
+#include "system/XcbReply.h"
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <xcb/xcb.h>
 
@@ -23,13 +23,9 @@ constexpr std::uint32_t decorTitle = 1u << 3;
 
 xcb_atom_t atomNamed(xcb_connection_t *c, std::string_view name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "system/WindowWatch.h"
 
 #include "system/StopSignals.h"
+#include "system/XcbReply.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -102,12 +102,10 @@ void WindowWatch::watch(std::uint32_t window, std::function<void()> onGone)
     }
     xcb_connection_t *c = connection_->get();
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_generic_error_t *error = xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask));
-    if (error) {
-        std::free(error);
+    const XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
+    if (error)
         lost(window);
-    }
     // The check may have read events into the connection's queue: let the thread look.
     const char look = 'l';
     [[maybe_unused]] const ssize_t written = write(wake_[1], &look, 1);
@@ -157,10 +155,9 @@ void WindowWatch::run()
     xcb_connection_t *c = connection_->get();
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     while (!xcb_connection_has_error(c)) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
             if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
-                lost(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
-            std::free(event);
+                lost(reinterpret_cast<xcb_destroy_notify_event_t *>(event.get())->window);
         }
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
