@@ -1,8 +1,8 @@
 #include "saver/PanelOverlay.h"
 
+#include "present/X11Presenter.h"
 #include "saver/ValueLabel.h"
 #include "system/ScreenMetrics.h"
-#include "system/X11Presenter.h"
 
 #include <QEvent>
 #include <QFrame>

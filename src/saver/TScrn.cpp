@@ -3,6 +3,7 @@
 #include "core/State.h"
 #include "engine/DrawModes.h"
 #include "engine/Engine.h"
+#include "present/X11Presenter.h"
 #include "raster/PixelFont.h"
 #include "system/Application.h"
 #include "system/Cursor.h"
@@ -10,7 +11,6 @@
 #include "system/ScreenMetrics.h"
 #include "system/StopSignals.h"
 #include "system/WindowWatch.h"
-#include "system/X11Presenter.h"
 #include "ui_scrn.h"
 #include "widgets/ActivationFallback.h"
 

@@ -1,4 +1,4 @@
-#include "system/X11Presenter.h"
+#include "present/X11Presenter.h"
 
 #include "system/HostWindow.h"
 #include "system/X11Connection.h"
