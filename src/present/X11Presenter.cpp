@@ -2,6 +2,7 @@
 
 #include "system/HostWindow.h"
 #include "system/X11Connection.h"
+#include "system/XcbReply.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -21,32 +22,28 @@ namespace
 // places of a 32-bit BGRX pixel, as our pixels are.
 bool takesOurPixels(xcb_connection_t *c, std::uint32_t window, std::uint8_t &depth)
 {
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    xcb_get_window_attributes_reply_t *attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    bool fits = false;
-    if (geometry && attributes) {
-        depth = geometry->depth;
-        const xcb_setup_t *setup = xcb_get_setup(c);
-        bool thirtyTwoBits = false;
-        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-            if (f.data->depth == depth)
-                thirtyTwoBits = f.data->bits_per_pixel == 32;
-        bool bgrx = false;
-        for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
-            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
-                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                    if (v.data->visual_id == attributes->visual)
-                        bgrx = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                               v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
-                               v.data->blue_mask == 0xff;
-        fits = thirtyTwoBits && bgrx && depth >= 24 &&
-               setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    }
-    std::free(geometry);
-    std::free(attributes);
-    return fits;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    if (!geometry || !attributes)
+        return false;
+    depth = geometry->depth;
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    bool thirtyTwoBits = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == depth)
+            thirtyTwoBits = f.data->bits_per_pixel == 32;
+    bool bgrx = false;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == attributes->visual)
+                    bgrx = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                           v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
+                           v.data->blue_mask == 0xff;
+    return thirtyTwoBits && bgrx && depth >= 24 &&
+           setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
 }
 
 } // namespace
@@ -101,7 +98,8 @@ X11Presenter::X11Presenter(xcb_connection_t *connection, std::uint32_t parent, Q
 void X11Presenter::connectOwn()
 {
     // The window must exist on the server before a request of another connection names it.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     own_ = OwnX11Connection::open();
     if (!own_)
         return;
@@ -127,12 +125,11 @@ void X11Presenter::attachSharedMemory()
         return;
     }
     const std::uint32_t segment = xcb_generate_id(puts_);
-    xcb_generic_error_t *error =
-        xcb_request_check(puts_, xcb_shm_attach_checked(puts_, segment, id, 1));
+    const XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(puts_, xcb_shm_attach_checked(puts_, segment, id, 1)));
     // Once both sides have it attached, it goes away with the last of them.
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
-        std::free(error);
         shmdt(memory);
         return;
     }
@@ -218,7 +215,18 @@ void X11Presenter::put(const QRect &rect, bool overlay)
     }
 }
 
-void X11Presenter::present(std::span<const QRect> rects, std::span<const QRect> overlayRects)
+Presenter::Pixels X11Presenter::overlay()
+{
+    uchar *rows = pixels_ + std::size_t(bytesPerLine()) * std::size_t(size_.height());
+    return {rows, QSize(size_.width(), overlayRows_), bytesPerLine()};
+}
+
+void X11Presenter::expose(const QRect &area)
+{
+    present(std::span<const QRect>(&area, 1), std::span<const QRect>(&area, 1));
+}
+
+void X11Presenter::present(std::span<const QRect> fieldRects, std::span<const QRect> overlayRects)
 {
     bool sent = false;
     const auto putAll = [&](std::span<const QRect> all, const QRect &within, bool overlay) {
@@ -230,7 +238,7 @@ void X11Presenter::present(std::span<const QRect> rects, std::span<const QRect> 
             sent = true;
         }
     };
-    putAll(rects, QRect(QPoint(0, 0), size_), false);
+    putAll(fieldRects, QRect(QPoint(0, 0), size_), false);
     if (!overlays_.empty())
         putAll(overlayRects, overlayBand(), true);
     if (!sent)
@@ -245,17 +253,18 @@ void X11Presenter::present(std::span<const QRect> rects, std::span<const QRect> 
     xcb_flush(puts_);
 }
 
-void X11Presenter::finishReading()
+void X11Presenter::waitUntilWritable()
 {
     if (!reading_)
         return;
-    std::free(xcb_get_input_focus_reply(puts_, xcb_get_input_focus_cookie_t{*reading_}, nullptr));
+    XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(puts_, xcb_get_input_focus_cookie_t{*reading_}, nullptr));
     reading_.reset();
     // Nobody else reads our own connection: the errors of puts to a window gone with its
     // host would pile up.
     if (own_)
-        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(puts_))
-            std::free(event);
+        while (XcbReply<xcb_generic_event_t>(xcb_poll_for_queued_event(puts_)))
+            continue;
 }
 
 bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -268,8 +277,7 @@ bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message,
         const auto *exposed = reinterpret_cast<const xcb_expose_event_t *>(event);
         if (exposed->window != window_)
             return false;
-        const QRect rect(exposed->x, exposed->y, exposed->width, exposed->height);
-        present(std::span<const QRect>(&rect, 1), std::span<const QRect>(&rect, 1));
+        expose(QRect(exposed->x, exposed->y, exposed->width, exposed->height));
         return true;
     }
     return false;

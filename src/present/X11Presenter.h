@@ -1,5 +1,7 @@
 #pragma once
 
+#include "present/Presenter.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QRect>
 #include <QRegion>
@@ -35,7 +37,7 @@ class OwnX11Connection;
 // same server: on Qt's connection each reply would wake Qt's reader thread every frame.
 // The server keeps the order of requests per connection only, which is why every put,
 // also of exposed parts, goes on that one connection.
-class X11Presenter : public QAbstractNativeEventFilter
+class X11Presenter : public Presenter, public QAbstractNativeEventFilter
 {
 public:
     // A presenter over the X window parent, or none when the application does not run on
@@ -44,29 +46,18 @@ public:
     static std::unique_ptr<X11Presenter> create(std::uint32_t parent, QSize size,
                                                 int overlayRows = 0);
 
-    X11Presenter(const X11Presenter &) = delete;
-    X11Presenter &operator=(const X11Presenter &) = delete;
     ~X11Presenter() override;
 
-    std::uint8_t *pixels() { return pixels_; }
-    int bytesPerLine() const { return size_.width() * 4; }
-    // The overlay's rows, pixel (x, y) of the window at (x, y) in them.
-    std::uint8_t *overlayPixels()
-    {
-        return pixels_ + std::size_t(bytesPerLine()) * std::size_t(size_.height());
-    }
-    int overlayRows() const { return overlayRows_; }
-
-    // Where the overlay shows from now on; the window is not put again.
-    void setOverlays(std::span<const QRect> rects);
-
-    // Puts these rectangles of the pixels, and these of the overlay, on the window.
-    void present(std::span<const QRect> rects, std::span<const QRect> overlayRects = {});
-
-    // Returns once the X server has read every pixel that a put sent, so that the pixels
-    // may change. Each present ends with a request whose reply says so; by the next frame
-    // it has normally come, so this seldom waits, and no event wakes us for it.
-    void finishReading();
+    Pixels field() override { return {pixels_, size_, bytesPerLine()}; }
+    Pixels overlay() override;
+    void setOverlays(std::span<const QRect> rects) override;
+    void present(std::span<const QRect> fieldRects,
+                 std::span<const QRect> overlayRects = {}) override;
+    void expose(const QRect &area) override;
+    // Each present ends with a request whose reply tells that the server has read every
+    // pixel that the puts sent; by the next frame it has normally come, so this seldom
+    // waits, and no event wakes us for it.
+    void waitUntilWritable() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -77,6 +68,7 @@ private:
     void attachSharedMemory();
     // Puts rect of the window from the pixels, or from the overlay's.
     void put(const QRect &rect, bool overlay);
+    int bytesPerLine() const { return size_.width() * 4; }
     // The rows of pixels held, the window's and the overlay's, and their bytes.
     int rows() const { return size_.height() + overlayRows_; }
     std::size_t bytes() const { return std::size_t(bytesPerLine()) * std::size_t(rows()); }

@@ -1,6 +1,6 @@
 #include "saver/PanelOverlay.h"
 
-#include "present/X11Presenter.h"
+#include "present/Presenter.h"
 #include "saver/ValueLabel.h"
 #include "system/ScreenMetrics.h"
 
@@ -34,9 +34,9 @@ int PanelOverlay::rows() const
     return int(std::ceil(bottom * window_->devicePixelRatioF()));
 }
 
-void PanelOverlay::attach(X11Presenter *presenter)
+void PanelOverlay::attach(Presenter *presenter)
 {
-    presenter_ = presenter;
+    presenter_ = presenter && presenter->overlay().bits ? presenter : nullptr;
     shown_.clear();
     changed_.clear();
     uncovered_.clear();
@@ -54,8 +54,9 @@ void PanelOverlay::attach(X11Presenter *presenter)
     if (!presenter_)
         return;
     ratio_ = window_->devicePixelRatioF();
-    pixels_ = QImage(presenter_->overlayPixels(), presenter_->bytesPerLine() / 4,
-                     presenter_->overlayRows(), presenter_->bytesPerLine(), QImage::Format_RGB32);
+    const Presenter::Pixels overlay = presenter_->overlay();
+    pixels_ = QImage(overlay.bits, overlay.size.width(), overlay.size.height(),
+                     overlay.bytesPerLine, QImage::Format_RGB32);
     pixels_.setDevicePixelRatio(ratio_);
     under_ = QImage(pixels_.size(), QImage::Format_RGB32);
     under_.fill(Qt::black);
@@ -89,7 +90,7 @@ bool PanelOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void PanelOverlay::renderPanels()
 {
-    presenter_->finishReading();
+    presenter_->waitUntilWritable();
     uncovered_ = shown_;
     shown_.clear();
     for (QFrame *panel : panels_) {

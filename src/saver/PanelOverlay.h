@@ -13,11 +13,11 @@ class QWidget;
 namespace caromba
 {
 
+class Presenter;
 class ValueLabel;
-class X11Presenter;
 
-// The progress panels where the presenter shows the window: their pixels are ours, in the
-// presenter's overlay rows, so that a new value costs the drawing of its label and one
+// The progress panels where a presenter with an overlay shows the window: their pixels are
+// ours, in the presenter's overlay, so that a new value costs the drawing of its label and one
 // small put, not Qt's painting of the window. A panel is rendered whole by Qt only when it
 // shows, hides, moves, changes its size, font or palette; a label that moves inside it, as
 // its column grows for a wider value, is drawn again alone over what Qt rendered under it.
@@ -29,8 +29,9 @@ public:
     // The rows from the top that the panels may cover, in device pixels.
     int rows() const;
 
-    // Shows the panels through this presenter from now on; nullptr: Qt paints them.
-    void attach(X11Presenter *presenter);
+    // Shows the panels through this presenter's overlay from now on; without one (or
+    // without a presenter) Qt paints them.
+    void attach(Presenter *presenter);
 
     // Whether the labels are drawn here, so that a value need not be QLabel's text.
     bool drawsValues() const { return presenter_ != nullptr; }
@@ -72,9 +73,9 @@ private:
         Pending pending = Pending::Nothing;
     };
     std::vector<Value> values_;
-    X11Presenter *presenter_ = nullptr;
+    Presenter *presenter_ = nullptr;
     qreal ratio_ = 1;
-    QImage pixels_; // the presenter's overlay rows
+    QImage pixels_; // the presenter's overlay
     QImage under_;  // the same rows with the panels as they show under their value labels
     bool stale_ = true;
     std::vector<QRect> shown_;     // where the panels show, in device pixels

@@ -3,7 +3,6 @@
 #include "core/State.h"
 #include "engine/DrawModes.h"
 #include "engine/Engine.h"
-#include "present/X11Presenter.h"
 #include "raster/PixelFont.h"
 #include "system/Application.h"
 #include "system/Cursor.h"
@@ -312,39 +311,32 @@ void TScrn::attachSurface(QSize size)
 {
     surface_.resize(0, 0); // lets go of the presenter's pixels
     overlay_->attach(nullptr);
-    presenter_ = X11Presenter::create(std::uint32_t(winId()), size, overlay_->rows());
-    if (!presenter_) {
-        surface_.resize(size.width(), size.height());
-        update();
-        return;
-    }
-    surface_.resize(size.width(), size.height(), presenter_->pixels(), presenter_->bytesPerLine());
+    presenter_.reset();
+    presenter_ = presenterFactory_(*this, size, overlay_->rows());
+    const Presenter::Pixels field = presenter_->field();
+    surface_.resize(field.size.width(), field.size.height(), field.bits, field.bytesPerLine);
     overlay_->attach(presenter_.get());
     showChanged();
 }
 
 void TScrn::showChanged()
 {
-    if (presenter_) {
-        overlay_->present(surface_.takeChangedRects());
-        return;
-    }
-    const QRegion changed = surface_.takeChanged();
-    const qreal ratio = devicePixelRatioF();
-    QRegion logical;
-    for (const QRect &rect : changed)
-        logical += logicalRect(rect, ratio);
-    if (!logical.isEmpty())
-        update(logical);
+    if (!presenter_)
+        return; // nothing shows before the first set-up
+    const std::span<const QRect> changed = surface_.takeChangedRects();
+    if (overlay_->drawsValues())
+        overlay_->present(changed);
+    else
+        presenter_->present(changed);
 }
 
 bool TScrn::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == messageEventType(WM_STEPFRAME)) {
-        // The server must be done with the last frame's pixels before they change.
+        // The display must be done with the last frame's pixels before they change.
         if (presenter_)
-            presenter_->finishReading();
+            presenter_->waitUntilWritable();
         guarded([] { StepFrame(); });
         showChanged();
         if (probe_.frameShown([this] { return overlay_->shown(surface_.image()); }))
@@ -374,21 +366,12 @@ void TScrn::showEvent(QShowEvent *event)
 
 void TScrn::paintEvent(QPaintEvent *event)
 {
-    if (presenter_)
-        return; // its window lies over ours and shows the surface itself
-    // Drawn in device pixels, so that each pixel of the surface is one of the screen's.
     const qreal ratio = devicePixelRatioF();
-    QPainter painter(this);
-    painter.scale(1 / ratio, 1 / ratio);
-    const QColor colour = palette().color(QPalette::Window);
-    const QRect surfaceRect = surface_.image().rect();
     for (const QRect &logical : event->region()) {
-        const QRect rect = deviceRect(logical, ratio);
-        const QRect fromSurface = rect.intersected(surfaceRect);
-        if (!fromSurface.isEmpty())
-            painter.drawImage(fromSurface.topLeft(), surface_.image(), fromSurface);
-        for (const QRect &rest : QRegion(rect).subtracted(QRegion(fromSurface)))
-            painter.fillRect(rest, colour);
+        if (presenter_)
+            presenter_->expose(deviceRect(logical, ratio));
+        else
+            QPainter(this).fillRect(logical, palette().color(QPalette::Window));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SaverWindow.h"
+#include "present/PresenterFactory.h"
 #include "raster/Bitmap.h"
 #include "raster/WindowSurface.h"
 #include "saver/PanelOverlay.h"
@@ -23,8 +24,6 @@ class TScrn;
 
 namespace caromba
 {
-
-class X11Presenter;
 
 // The window of a saver run: borderless, black, covering the screen, on which the engine
 // draws; it asks for one frame each time the message loop has nothing else to do and
@@ -59,7 +58,10 @@ public:
     bool hosted() const { return hosted_; }
 
     // Whether the frames reach the screen without Qt's painting.
-    bool presented() const { return presenter_ != nullptr; }
+    bool presented() const { return overlay_->drawsValues(); }
+
+    // The presenters of the window's field come from here from now on (tests).
+    void setPresenterFactory(PresenterFactory factory) { presenterFactory_ = std::move(factory); }
 
     // The host window has a new size (now screenSize()): the scene starts again on the new
     // field, as a new run would.
@@ -102,8 +104,9 @@ private:
     std::unique_ptr<Ui::TScrn> ui_;
     Bitmap image1_;
     Bitmap image2_;
-    // On X11 the surface's pixels are the presenter's, shown without Qt's painting.
-    std::unique_ptr<X11Presenter> presenter_;
+    // The surface's pixels are the presenter's.
+    PresenterFactory presenterFactory_ = createPresenter;
+    std::unique_ptr<Presenter> presenter_;
     WindowSurface surface_;
     FrameProbe probe_;
     // The captions as the frames last wrote them; a hidden label gets its text only once

@@ -1,0 +1,48 @@
+#include "present/PresenterFactory.h"
+
+#include "present/QtPresenter.h"
+#include "present/X11Presenter.h"
+
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace caromba
+{
+
+namespace
+{
+
+enum class Choice { Best, X11, Qt };
+
+Choice forcedChoice()
+{
+    const char *value = std::getenv("CAROMBA_PRESENTER");
+    const std::string_view name = value ? value : "";
+    if (name == "x11")
+        return Choice::X11;
+    if (name == "qt")
+        return Choice::Qt;
+    if (!name.empty())
+        std::fprintf(stderr, "caromb: CAROMBA_PRESENTER=%s is neither x11 nor qt; ignored\n",
+                     value);
+    return Choice::Best;
+}
+
+} // namespace
+
+std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, int overlayRows)
+{
+    const Choice choice = forcedChoice();
+    if (choice != Choice::Qt) {
+        if (auto x11 = X11Presenter::create(std::uint32_t(window.winId()), field, overlayRows))
+            return x11;
+        if (choice == Choice::X11)
+            std::fprintf(stderr, "caromb: CAROMBA_PRESENTER=x11, but X11 cannot show this "
+                                 "window's pixels; Qt paints them\n");
+    }
+    return std::make_unique<QtPresenter>(window, field);
+}
+
+} // namespace caromba
