@@ -7,11 +7,11 @@
 #include "raster/Bitmap.h"
 #include "raster/Region.h"
 #include "raster/WindowContext.h"
-#include "saver/TScrn.h"
 #include "system/ScreenMetrics.h"
 
 #include "../raster/test_pictures.h"
 #include "case_name.h"
+#include "fake_saver_window.h"
 
 #include <QTime>
 #include <algorithm>
@@ -71,7 +71,7 @@ protected:
 
     const QImage &screen() { return window_.surface().image(); }
 
-    TScrn window_;
+    FakeSaverWindow window_;
     Bitmap backdrops_[2];
 };
 
@@ -309,7 +309,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput>
 // running with every ball value a finite number.
 TEST_P(BadInputTest, RunsOnWithFiniteState)
 {
-    TScrn window;
+    FakeSaverWindow window;
     Scrn = &window;
     const BadInput &c = GetParam();
     SaverSettings = SaverSettingsRecord();

@@ -2,8 +2,8 @@
 #include "engine/Engine.h"
 #include "engine/RealText.h"
 #include "engine/SaverWindow.h"
-#include "raster/Bitmap.h"
-#include "raster/WindowSurface.h"
+
+#include "fake_saver_window.h"
 
 #include <gtest/gtest.h>
 
@@ -95,29 +95,6 @@ TEST(RealText, FallsBackToAPointInTheCLocale)
     EXPECT_EQ(realText(0.125L), "0.13");
 }
 
-// A saver window that keeps the captions and the order in which they were written.
-class FakeWindow : public SaverWindow
-{
-public:
-    Bitmap &ImagePicture(int ball) override { return ball == 1 ? image1 : image2; }
-    WindowSurface &surface() override { return surface_; }
-    void setCaption(ProgressLabel label, const QString &text) override
-    {
-        writes.emplace_back(label, text);
-    }
-    QString Caption(ProgressLabel label) const override
-    {
-        for (auto it = writes.rbegin(); it != writes.rend(); ++it)
-            if (it->first == label)
-                return it->second;
-        return {};
-    }
-
-    Bitmap image1, image2;
-    WindowSurface surface_;
-    std::vector<std::pair<ProgressLabel, QString>> writes;
-};
-
 class UpdateProgressTest : public ::testing::Test
 {
 protected:
@@ -135,7 +112,7 @@ protected:
         BallMass[i] = mass;
     }
 
-    FakeWindow window;
+    FakeSaverWindow window;
 };
 
 TEST_F(UpdateProgressTest, WritesTheNineLabelsInOrderEveryFrame)

@@ -2,11 +2,11 @@
 #include "core/State.h"
 #include "engine/Engine.h"
 #include "raster/BitmapFile.h"
-#include "saver/TScrn.h"
 #include "settings/Settings.h"
 #include "system/ScreenMetrics.h"
 
 #include "case_name.h"
+#include "fake_saver_window.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -59,7 +59,7 @@ protected:
                     << "ball " << ball << " at " << x << "," << y;
     }
 
-    TScrn window_;
+    FakeSaverWindow window_;
 };
 
 QImage writeTile(const QString &path, int width, int height)
