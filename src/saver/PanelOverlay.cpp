@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -96,8 +97,7 @@ void PanelOverlay::renderPanels()
     for (QFrame *panel : panels_) {
         if (!panel->isVisibleTo(window_))
             continue;
-        // Without the value labels: Qt renders no widget whose updates are off.
-        panel->render(&under_, panel->pos());
+        renderPanel(*panel, under_);
         shown_.push_back(deviceRect(panel->geometry(), ratio_));
         copyUnder(shown_.back());
     }
@@ -110,6 +110,17 @@ void PanelOverlay::renderPanels()
     }
     presenter_->setOverlays(shown_);
     stale_ = false;
+}
+
+void PanelOverlay::renderPanel(QFrame &panel, QImage &target) const
+{
+    // Qt renders no child whose updates are off: not the value labels, nor, as the window's
+    // updates are off while a presenter shows it, the panel's captions, which come alone.
+    panel.render(&target, panel.pos());
+    for (QLabel *caption : panel.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<ValueLabel *>(caption) && caption->isVisibleTo(window_))
+            caption->render(&target, caption->mapTo(window_, QPoint(0, 0)), QRegion(),
+                            QWidget::RenderFlags());
 }
 
 void PanelOverlay::drawWhole(Value &value)
@@ -210,7 +221,7 @@ QImage PanelOverlay::shown(const QImage &surface) const
     shown.setDevicePixelRatio(ratio_);
     for (QFrame *panel : panels_)
         if (panel->isVisibleTo(window_))
-            panel->render(&shown, panel->pos());
+            renderPanel(*panel, shown);
     for (const Value &value : values_)
         if (value.label->isVisibleTo(window_))
             value.label->render(&shown, value.label->mapTo(window_, QPoint(0, 0)));

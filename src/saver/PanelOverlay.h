@@ -50,6 +50,8 @@ protected:
 
 private:
     void renderPanels();
+    // Renders the panel, without its value labels, at its place in the window.
+    void renderPanel(QFrame &panel, QImage &target) const;
     // Shows the labels that moved inside their panels at their new places, and the new
     // values of the others.
     void drawPending();

@@ -316,6 +316,9 @@ void TScrn::attachSurface(QSize size)
     const Presenter::Pixels field = presenter_->field();
     surface_.resize(field.size.width(), field.size.height(), field.bits, field.bytesPerLine);
     overlay_->attach(presenter_.get());
+    // Where the presenter shows the panels too, Qt paints nothing of the window and so
+    // keeps no backing store of its size, which would hold the screen a second time.
+    setUpdatesEnabled(!overlay_->drawsValues());
     showChanged();
 }
 

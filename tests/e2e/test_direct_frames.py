@@ -103,6 +103,25 @@ class DirectFramesTest(unittest.TestCase):
         self.assertTrue(self.shows_exactly(dump), "the uncovered window is repainted")
 
 
+    def test_the_screen_is_held_once(self):
+        # Qt keeps no backing store of the window beside the pixels that the X server
+        # reads: of the saver's shared mappings, only the MIT-SHM segment is screen-sized.
+        if self.xvfb_args:
+            self.skipTest("without MIT-SHM the pixels are in no shared mapping")
+        self.run_saver(0, progress=1)
+        saver = self.x.processes[-1]
+        screen_bytes = WIDTH * HEIGHT * 4
+        large = []
+        with open(f"/proc/{saver.pid}/maps") as maps:
+            for line in maps:
+                fields = line.split()
+                start, end = (int(v, 16) for v in fields[0].split("-"))
+                if fields[1][3] == "s" and end - start >= screen_bytes // 2:
+                    large.append((end - start, line.strip()))
+        self.assertEqual(len(large), 1, large)
+        self.assertGreaterEqual(large[0][0], screen_bytes, large)
+
+
 class WithoutSharedMemoryTest(DirectFramesTest):
     """A display without MIT-SHM, as a remote one: the same pixels by plain requests."""
 
