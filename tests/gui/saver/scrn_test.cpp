@@ -1,3 +1,4 @@
+#include "core/Random.h"
 #include "core/State.h"
 #include "saver/TScrn.h"
 #include "system/Application.h"
@@ -6,14 +7,17 @@
 #include "system/ScreenMetrics.h"
 
 #include "case_name.h"
+#include "fake_presenter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,17 +46,36 @@ protected:
         setCursorCounter(0);
         TestMode = false;
     }
-    TScrn &activated()
+    TScrn &activated(PresenterFactory presenters = {})
     {
         window = std::make_unique<TScrn>();
         Scrn = window.get();
+        if (presenters)
+            window->setPresenterFactory(std::move(presenters));
         window->show();
         window->FormActivate();
         return *window;
     }
+    // A saver window whose frames go to a fake presenter, presenter.
+    TScrn &activatedOnFake()
+    {
+        return activated([this](QWidget &, QSize field, int overlayRows) {
+            auto fake = std::make_unique<FakePresenter>(field, overlayRows);
+            presenter = fake.get();
+            return fake;
+        });
+    }
+    void stepFrames(TScrn &w, int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            QEvent step(QEvent::Type(messageEventType(WM_STEPFRAME)));
+            QCoreApplication::sendEvent(&w, &step);
+        }
+    }
     static bool stopped(const TScrn &w) { return !w.isVisible() && !App().HasOnIdle(); }
 
     std::unique_ptr<TScrn> window;
+    FakePresenter *presenter = nullptr;
 };
 
 TEST_F(ScrnTest, FirstActivationCoversTheScreenInBlackAndRequestsFrames)
@@ -90,6 +113,68 @@ TEST_F(ScrnTest, SecondActivationChangesNothing)
     EXPECT_EQ(w.lastMouseY(), 100);
     EXPECT_EQ(cursorCounter(), -1);
     EXPECT_EQ(w.Panel2()->x(), 503);
+}
+
+TEST_F(ScrnTest, AFrameIsPresentedAsTheRectanglesItChanged)
+{
+    TScrn &w = activatedOnFake();
+    ASSERT_NE(presenter, nullptr);
+    // The engine draws straight into the presenter's pixels, and the set-up shows them all.
+    EXPECT_EQ(w.surface().image().constBits(), presenter->field().bits);
+    ASSERT_EQ(presenter->presents.size(), 1u);
+    EXPECT_EQ(presenter->presents[0].field, std::vector<QRect>{QRect(0, 0, 640, 480)});
+
+    const QImage before = w.surface().image().copy();
+    const int waits = presenter->waits;
+    stepFrames(w, 1);
+    EXPECT_EQ(presenter->waits, waits + 1);
+    ASSERT_EQ(presenter->presents.size(), 2u);
+    const std::vector<QRect> &rects = presenter->presents[1].field;
+    EXPECT_LE(rects.size(), WindowSurface::MaxRects);
+    QRegion presented;
+    for (const QRect &rect : rects) {
+        EXPECT_TRUE(QRect(0, 0, 640, 480).contains(rect));
+        presented += rect;
+    }
+    // Every pixel the frame changed is presented.
+    const QImage &after = w.surface().image();
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y)) {
+                ++changed;
+                ASSERT_TRUE(presented.contains(QPoint(x, y))) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+    EXPECT_TRUE(presenter->presents[1].overlay.empty()); // no panels in this run
+}
+
+// The panels go through the presenter's overlay: the screen that the presents make is the
+// one Qt paints, panels and all, from the same frames.
+TEST_F(ScrnTest, PanelsShowThroughThePresentersOverlayAsQtPaintsThem)
+{
+    SaverSettings.ShowProgress = true;
+    const int frames = 12;
+    setFixedSeed(7);
+    TScrn &w = activatedOnFake();
+    EXPECT_TRUE(w.presented());
+    stepFrames(w, frames);
+    std::vector<QRect> panels;
+    for (const QFrame *panel : {w.Panel1(), w.Panel2(), w.Panel3()})
+        panels.push_back(panel->geometry());
+    EXPECT_EQ(presenter->overlays, panels);
+    for (const FakePresenter::Present &present : presenter->presents)
+        for (const QRect &rect : present.overlay)
+            EXPECT_TRUE(std::any_of(panels.begin(), panels.end(),
+                                    [&](const QRect &panel) { return panel.contains(rect); }));
+    const QImage presented = presenter->screen();
+
+    setFixedSeed(7);
+    TScrn &painted = activated();
+    EXPECT_FALSE(painted.presented());
+    stepFrames(painted, frames);
+    setFixedSeed(std::nullopt);
+    EXPECT_EQ(painted.grab().toImage().convertToFormat(QImage::Format_RGB32), presented);
 }
 
 struct MoveCase {
