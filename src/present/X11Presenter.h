@@ -51,8 +51,7 @@ public:
     Pixels field() override { return {pixels_, size_, bytesPerLine()}; }
     Pixels overlay() override;
     void setOverlays(std::span<const QRect> rects) override;
-    void present(std::span<const QRect> fieldRects,
-                 std::span<const QRect> overlayRects = {}) override;
+    void present(std::span<const QRect> fieldRects, std::span<const QRect> overlayRects) override;
     void expose(const QRect &area) override;
     // Each present ends with a request whose reply tells that the server has read every
     // pixel that the puts sent; by the next frame it has normally come, so this seldom
