@@ -103,6 +103,13 @@ class DirectFramesTest(unittest.TestCase):
         self.assertTrue(self.shows_exactly(dump), "the uncovered window is repainted")
 
 
+    def test_qt_painting_shows_the_same_frames(self):
+        # Forced onto Qt's painting of the window, as a display whose pixels are not ours
+        # gets it.
+        self.x.env["CAROMBA_PRESENTER"] = "qt"
+        dump = self.run_saver(0)
+        self.assertTrue(self.shows_exactly(dump))
+
     def test_the_screen_is_held_once(self):
         # Qt keeps no backing store of the window beside the pixels that the X server
         # reads: of the saver's shared mappings, only the MIT-SHM segment is screen-sized.
