@@ -1,5 +1,8 @@
 #pragma once
 
+#include "raster/GlyphLine.h"
+#include "raster/ValueGlyphs.h"
+
 #include <QLabel>
 #include <QStringView>
 #include <array>
@@ -58,9 +61,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Glyphs;
-    static std::shared_ptr<const Glyphs> lookUp(const QFont &shown);
-    const Glyphs &glyphs() const;
+    const ValueGlyphs &glyphs() const;
     // Where a line of the given width starts inside the contents rectangle, by the label's
     // alignment.
     static QPointF textTopLeft(Qt::Alignment alignment, const QRect &inside, qreal width);
@@ -81,48 +82,21 @@ private:
         QRgba64 background{};
         QRect inside;
         QSize size;
-        std::optional<std::size_t> ink; // which of the glyphs' inks, once looked up
+        std::optional<const GlyphInk *> ink; // once looked up; null when not exact
     };
     // fresh: the roles and the alignment are asked again, which nothing announces.
     Look &look(bool fresh) const;
 
-    // A character of a line as drawn: its pen position in Qt's fixed point, 1/64 px of
-    // the target, and the pixels its glyph inks there, columns of the target and rows from
-    // the line's top, none when right < left.
-    // Left unset where made, as lines are made in every frame.
-    struct Placed {
-        char16_t c;
-        qint64 pen;
-        int left;
-        int right;
-        int top;
-        int bottom;
-        bool sameAs(const Placed &other) const { return c == other.c && pen == other.pen; }
-    };
-    // The longest line drawn into memory; a longer one is rendered by Qt.
-    static constexpr std::size_t longest = 64;
-
     // Shared by every value label of the same font.
-    mutable std::shared_ptr<const Glyphs> glyphs_;
+    mutable std::shared_ptr<const ValueGlyphs> glyphs_;
     QList<quint32> indexes_;
     QList<QPointF> positions_;
-    std::array<char16_t, longest> value_{};
+    std::array<char16_t, LongestValueLine> value_{};
     std::size_t valueSize_ = 0;
     bool valueSet_ = false; // value_ is shown, QLabel's text lags
     qreal valueWidth_ = 0;
     // What draw last left in a target, for drawing only what a new value changes.
-    struct Drawn {
-        const uchar *bits = nullptr; // none when unknown
-        qsizetype bytesPerLine = 0;
-        QPoint at;
-        QSize size;
-        QRgba64 pen{};
-        QRgba64 background{};
-        int top = 0; // of the line
-        std::array<Placed, longest> line{};
-        std::size_t length = 0;
-    };
-    mutable Drawn drawn_;
+    mutable GlyphLine drawn_;
     mutable std::optional<Look> look_;
 };
 
