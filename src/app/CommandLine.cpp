@@ -33,6 +33,15 @@ std::string firstParameter(int argc, const char *const *argv)
     return parameter;
 }
 
+int firstParameterIndex(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *c = argv[i]; *c; ++c)
+            if (!isSeparator(static_cast<unsigned char>(*c)))
+                return i;
+    return 0;
+}
+
 bool isConfigurationRun(const std::string &upperParameter)
 {
     return upperParameter == "/C" || upperParameter == "-C" || upperParameter == "C" ||

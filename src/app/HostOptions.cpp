@@ -34,12 +34,17 @@ std::optional<HostTarget> parseHostTarget(int argc, const char *const *argv,
         if (arg == "-root" || arg == "--root") {
             if (!target)
                 target = HostTarget{HostTarget::Kind::Root, 0};
-        } else if (arg == "-window-id" || arg == "--window-id") {
-            if (i + 1 >= argc)
+        } else if (arg == "-window-id" || arg == "--window-id" || arg.starts_with("--window-id=")) {
+            const char *text = nullptr;
+            if (arg.starts_with("--window-id="))
+                text = argv[i] + std::string_view("--window-id=").size();
+            else if (i + 1 < argc)
+                text = argv[++i];
+            else
                 throw std::invalid_argument("-window-id needs a window id");
-            const std::optional<std::uint32_t> id = parseWindowId(argv[++i]);
+            const std::optional<std::uint32_t> id = parseWindowId(text);
             if (!id)
-                throw std::invalid_argument(std::string("not a window id: ") + argv[i]);
+                throw std::invalid_argument(std::string("not a window id: ") + text);
             target = HostTarget{HostTarget::Kind::Window, *id};
         }
     }

@@ -1,12 +1,17 @@
 #include "app/RunOptions.h"
 
+#include "app/CommandLine.h"
 #include "app/XScreenSaverList.h"
 #include "engine/DrawModes.h"
 #include "profile/ProfileText.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +74,20 @@ std::int16_t strengthFrom(const std::string &option, std::string_view text)
                          "\"");
 }
 
+// Qt's own options, which QApplication takes from the same command line: no option of
+// ours, but no unknown one either. Those that take a value take the next word.
+constexpr std::array<std::string_view, 12> qtOptionsWithValue = {
+    "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon",        "-qwindowtitle",  "-session",
+    "-display",         "-geometry",           "-style",         "-stylesheet"};
+constexpr std::array<std::string_view, 3> qtOptions = {"-reverse", "-widgetcount",
+                                                       "-qmljsdebugger"};
+
+bool isIn(std::string_view name, std::span<const std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 std::string pathFrom(const std::string &option, std::string_view text)
 {
     if (text.size() > ProfileValueMax)
@@ -108,6 +127,8 @@ RunOptions parseRunOptions(int argc, const char *const *argv)
     std::optional<RunOptionError> firstError;
     // --install-xscreensaver takes --only and nothing else.
     std::optional<std::string> notForInstall;
+    // The first parameter chooses the run, whatever it reads like.
+    const int first = firstParameterIndex(argc, argv);
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (!notForInstall && arg != "--install-xscreensaver" && arg != "-install-xscreensaver" &&
@@ -125,6 +146,9 @@ RunOptions parseRunOptions(int argc, const char *const *argv)
             }
         }
         const std::string name(arg);
+        // As the user wrote it, without an attached value.
+        const std::string_view written(
+            argv[i], attached ? std::size_t(attached->data() - 1 - argv[i]) : std::strlen(argv[i]));
         const auto value = [&]() -> std::string_view {
             if (attached)
                 return *attached;
@@ -135,15 +159,18 @@ RunOptions parseRunOptions(int argc, const char *const *argv)
         try {
             if (name == "-h" || name == "-help")
                 options.action = RunOptions::Action::Help;
-            else if (name == "-version" && options.action != RunOptions::Action::Help)
-                options.action = RunOptions::Action::Version;
-            else if (name == "-install-xscreensaver" && options.action == RunOptions::Action::Run)
-                options.action = RunOptions::Action::InstallXScreenSaver;
-            else if (name == "-only")
+            else if (name == "-version") {
+                if (options.action != RunOptions::Action::Help)
+                    options.action = RunOptions::Action::Version;
+            } else if (name == "-install-xscreensaver") {
+                if (options.action == RunOptions::Action::Run)
+                    options.action = RunOptions::Action::InstallXScreenSaver;
+            } else if (name == "-only")
                 options.only = true;
-            else if (name == "-window-id" && !attached)
-                ++i; // a host option; its value is no option of ours
-            else if (name == "-bmp1")
+            else if (name == "-window-id" || name == "-root") {
+                if (name == "-window-id" && !attached)
+                    ++i; // a host option; its value is no option of ours
+            } else if (name == "-bmp1")
                 options.overrides.BMP1 = pathFrom(name, value());
             else if (name == "-bmp2")
                 options.overrides.BMP2 = pathFrom(name, value());
@@ -157,6 +184,12 @@ RunOptions parseRunOptions(int argc, const char *const *argv)
                 options.overrides.ShowProgress = true;
             else if (name == "-no-progress")
                 options.overrides.ShowProgress = false;
+            else if (const std::string_view bare = std::string_view(name).substr(0, name.find('='));
+                     isIn(bare, qtOptionsWithValue) || isIn(bare, qtOptions)) {
+                if (bare == name && isIn(bare, qtOptionsWithValue) && !attached)
+                    ++i; // its value
+            } else if (i != first)
+                options.unknown.emplace_back(written);
         } catch (const RunOptionError &error) {
             if (!firstError)
                 firstError = error;
@@ -194,8 +227,12 @@ std::optional<int> handleRunOptions(int argc, const char *const *argv, bool save
     case RunOptions::Action::Run:
         break;
     }
-    if (saverRun)
-        setSettingsOverrides(options.overrides);
+    if (!saverRun)
+        return std::nullopt;
+    // The run goes on: an unknown option changes nothing, but a typo should not go unseen.
+    for (const std::string &option : options.unknown)
+        std::fprintf(stderr, "caromb: ignoring unknown option %s\n", option.c_str());
+    setSettingsOverrides(options.overrides);
     return std::nullopt;
 }
 

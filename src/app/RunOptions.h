@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace caromba
 {
@@ -18,6 +19,9 @@ struct RunOptions {
     Action action = Action::Run;
     bool only = false; // --only: XScreenSaver shows Caromba alone
     SettingsOverrides overrides;
+    // The options after the first parameter that are neither ours nor Qt's, as written
+    // (without a value after "="), in their order.
+    std::vector<std::string> unknown;
 };
 
 // An option that is not followed by a value it can take.
@@ -32,7 +36,8 @@ RunOptions parseRunOptions(int argc, const char *const *argv);
 
 // Does what the options ask before any window exists: prints the usage or the version,
 // edits ~/.xscreensaver, or reports a bad value (exit code 2); then gives the exit code.
-// Otherwise fixes a saver run's settings overrides and gives nothing.
+// Otherwise fixes a saver run's settings overrides, names each unknown option on standard
+// error, and gives nothing.
 std::optional<int> handleRunOptions(int argc, const char *const *argv, bool saverRun);
 
 extern const std::string CarombUsage;

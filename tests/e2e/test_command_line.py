@@ -1,6 +1,7 @@
 """caromb's command line as a user meets it: the usage and the version, a clear one-line
-error with exit code 2 for a bad option value, and options that change one run in a
-host's window without touching CONTROL.INI, pictures of every common format included."""
+error with exit code 2 for a bad option value, a warning for an unknown option, and options
+that change one run in a host's window without touching CONTROL.INI, pictures of every
+common format included."""
 
 import os
 import signal
@@ -52,8 +53,10 @@ class CommandLineTest(XTestCase):
         stored = settings_text({"Mode": 0, "BMP1": "", "BMP2": "", "ShowProgress": 1})
         self.x.write_config(stored)
         _, window = self.x.host_window(0, 0, 320, 240)
+        # A typo of an option is named on standard error, and the run goes on without it.
         proc = self.x.start("-window-id", str(window), "--mode", "checkers", "-bmp1", red,
-                            "--bmp2=" + blue, "-no-progress", "-gravity", "3")
+                            "--bmp2=" + blue, "-no-progress", "-noprogress", "-gravity", "3",
+                            "--fps=60")
 
         def share(colour):
             shot = self.x.screenshot()
@@ -66,6 +69,10 @@ class CommandLineTest(XTestCase):
                                    timeout=20), "no squares of both pictures")
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(wait_exit(proc), -signal.SIGTERM)
+        said = [line for line in proc.stderr.read().decode().splitlines()
+                if line.startswith("caromb:")]
+        self.assertEqual(said, ["caromb: ignoring unknown option -noprogress",
+                                "caromb: ignoring unknown option --fps"])
         with open(self.x.config_path()) as f:
             self.assertEqual(f.read(), stored)
 

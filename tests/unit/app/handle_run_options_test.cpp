@@ -90,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    trailsWithProgress()},
         HandleCase{"ASaverRunWithoutOptionsHasNoOverrides", {"/s"}, true, {}, "", "", {}},
+        HandleCase{"ASaverRunNamesEachUnknownOptionAndGoesOn",
+                   {"/s", "-noprogress", "-mode", "trails", "--fps=60", "-progress"},
+                   true,
+                   {},
+                   "",
+                   "caromb: ignoring unknown option -noprogress\n"
+                   "caromb: ignoring unknown option --fps\n",
+                   trailsWithProgress()},
+        HandleCase{"TheDialogNamesNoUnknownOption", {"/c", "-noprogress"}, false, {}, "", "", {}},
         HandleCase{"TheDialogTakesNoOverrides", {"/c", "-mode", "trails"}, false, {}, "", "", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 

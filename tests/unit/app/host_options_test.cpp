@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-window-id", "0x2a"},
                 nullptr,
                 HostTarget{HostTarget::Kind::Window, 42}},
+        RunCase{"WindowIdWithItsValueAttached",
+                {"/s", "--window-id=0x2a"},
+                nullptr,
+                HostTarget{HostTarget::Kind::Window, 42}},
         RunCase{
             "SaverWithHostEnvironment", {"/s"}, "16", HostTarget{HostTarget::Kind::Window, 16}}),
     [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
@@ -70,6 +74,7 @@ TEST(HostTargetOfRunTest, ASaverRunWithAMalformedWindowIdIsAUsageError)
 {
     EXPECT_THROW(targetOf({"/s", "-window-id"}, nullptr), std::invalid_argument);
     EXPECT_THROW(targetOf({"-window-id", "0"}, nullptr), std::invalid_argument);
+    EXPECT_THROW(targetOf({"/s", "--window-id="}, nullptr), std::invalid_argument);
     EXPECT_THROW(targetOf({"/s"}, "nonsense"), std::invalid_argument);
 }
 

@@ -64,9 +64,37 @@ INSTANTIATE_TEST_SUITE_P(
                    with(&SettingsOverrides::ShowProgress, false)},
         // A window id that reads like an option is the host option's value.
         OptionCase{"HostOptionsValueIsNoOption", {"-window-id", "-progress"}, {}},
-        // Words that are no option keep the first-parameter rule's meaning: ignored.
+        // Words that are no option keep the first-parameter rule's meaning: ignored; so do
+        // unknown options, which the run names on standard error.
         OptionCase{"UnknownWordsAreLeftAlone", {"/s", "/p", "1234", "-fps", "mode"}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Options after the first parameter that are neither ours nor Qt's are named as written,
+// in their order; the first parameter chooses the run whatever it reads like, and a value
+// of an option is no option.
+TEST(RunOptionsTest, UnknownOptionsAreNamed)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::vector<std::string> unknown;
+    } cases[] = {
+        {"a typo of an option", {"/s", "-noprogress"}, {"-noprogress"}},
+        {"each of several, with two dashes and a value",
+         {"/s", "--fps=60", "-mode", "trails", "-x", "-"},
+         {"--fps", "-x"}},
+        {"after blanks before the first parameter", {"", " ", "-root", "--no-such"}, {"--no-such"}},
+        {"the first parameter itself", {"-s", "-p"}, {"-p"}},
+        {"values of ours, of the host's and of Qt's",
+         {"-root", "-bmp1", "-a.png", "-window-id", "-5", "-platform", "-x", "-qwindowtitle=-t"},
+         {}},
+        {"Qt's own options", {"/s", "-reverse", "--style=fusion", "-stylesheet", "s.qss"}, {}},
+        {"the help's words", {"/s", "--version", "--install-xscreensaver", "--only"}, {}},
+        {"no options at all", {"/s", "/p", "1234"}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parse(c.args).unknown, c.unknown) << c.name;
+}
 
 TEST(RunOptionsTest, BadValuesAreErrorsThatNameTheOption)
 {
