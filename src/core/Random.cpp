@@ -10,18 +10,23 @@ std::uint32_t RandSeed = 0;
 
 namespace
 {
-std::optional<std::uint32_t> fixedSeed;
+std::optional<std::uint32_t> fixed;
 }
 
 void setFixedSeed(std::optional<std::uint32_t> seed)
 {
-    fixedSeed = seed;
+    fixed = seed;
+}
+
+std::optional<std::uint32_t> fixedSeed()
+{
+    return fixed;
 }
 
 void Randomize()
 {
-    if (fixedSeed) {
-        RandSeed = *fixedSeed;
+    if (fixed) {
+        RandSeed = *fixed;
         return;
     }
     // Milliseconds since local midnight, as the time of day the old runtime read.

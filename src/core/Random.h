@@ -17,6 +17,7 @@ void Randomize();
 
 // A fixed seed for every later Randomize (the headless renderer's --seed), or none.
 void setFixedSeed(std::optional<std::uint32_t> seed);
+std::optional<std::uint32_t> fixedSeed();
 
 // A number in 0 .. n-1. For n <= 0 (hand-edited settings, tiny screens) it is 0; the
 // generator still advances so that later draws keep their order.

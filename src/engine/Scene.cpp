@@ -5,15 +5,18 @@
 #include "core/State.h"
 #include "engine/SaverWindow.h"
 #include "raster/BitmapFile.h"
+#include "raster/PictureChoice.h"
 #include "raster/PixelFont.h"
 #include "settings/Settings.h"
 #include "system/ScreenMetrics.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QString>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -84,17 +87,26 @@ void paintFallback(Bitmap &b, const BallBackdrop &backdrop)
 }
 
 // Lays the ball's picture side by side over a screen-sized bitmap, into the ball's picture
-// holder; the notice picture where the file cannot be opened. A file that opens but
-// cannot be read ends the set-up with its error.
-void buildBackdrop(int ball, const BallBackdrop &backdrop)
+// holder; the notice picture where the file cannot be opened, or the folder in its place
+// holds no picture, which alone is worth a word. A file that opens but cannot be read
+// ends the set-up with its error.
+void buildBackdrop(int ball, const BallBackdrop &backdrop, PictureChoice &choice)
 {
     Bitmap &holder = Scrn->ImagePicture(ball);
     Bitmap b;
-    try {
-        b = loadBitmapFile(backdrop.fileName);
-    } catch (const BitmapOpenError &) {
+    const auto fallback = [&] {
         paintFallback(b, backdrop);
         holder = b;
+    };
+    try {
+        b = loadPicture(backdrop.fileName, choice);
+    } catch (const NoPictureInFolder &error) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     error.what());
+        fallback();
+        return;
+    } catch (const BitmapOpenError &) {
+        fallback();
         return;
     }
     holder = b;
@@ -137,8 +149,10 @@ void InitScene()
     if (!s.Rand2)
         startFromSettings(2, s.Size2, s.Mass2, s.PosX2, s.PosY2, s.VelX2, s.VelY2);
 
-    buildBackdrop(1, {s.BMP1, qRgb(0, 128, 128), "BMP1 not found or not specified..."});
-    buildBackdrop(2, {s.BMP2, qRgb(0, 255, 255), "BMP2 not found or not specified..."});
+    // Apart from Random, so that a folder's picture changes no other draw; seeded as it is.
+    PictureChoice choice(fixedSeed());
+    buildBackdrop(1, {s.BMP1, qRgb(0, 128, 128), "BMP1 not found or not specified..."}, choice);
+    buildBackdrop(2, {s.BMP2, qRgb(0, 255, 255), "BMP2 not found or not specified..."}, choice);
     BallBitmap[1] = &Scrn->ImagePicture(1);
     BallBitmap[2] = &Scrn->ImagePicture(2);
 }

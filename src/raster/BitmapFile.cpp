@@ -116,6 +116,9 @@ Bitmap loadBitmapFile(const std::string &fileName)
         checkWindowsBitmap(fileName, head, info.st_size);
 
     QImageReader reader(&file);
+    // Photos from phones and cameras are stored sideways with an EXIF orientation, which
+    // every viewer applies.
+    reader.setAutoTransform(true);
     // Qt's own limit, 128 MB by default, refused pictures well within our cap; it is set to
     // what the cap allows at the widest pixels a reader makes, so that the cap decides.
     reader.setAllocationLimit(static_cast<int>(MaxBitmapPixels * MaxReaderPixelBytes >> 20));

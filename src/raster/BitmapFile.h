@@ -31,7 +31,8 @@ constexpr std::int64_t MaxBitmapPixels = std::int64_t(1) << 26;
 
 // Reads a picture file into the screen's format: Windows bitmaps of every common kind
 // (1 to 32 bits a pixel, run-length encoded, top-down, OS/2 headers), and the picture
-// formats that Qt reads, such as PNG and JPEG. The name is a file system path as bytes.
+// formats that Qt reads, such as PNG and JPEG, turned as their EXIF orientation says. The
+// name is a file system path as bytes.
 Bitmap loadBitmapFile(const std::string &fileName);
 
 } // namespace caromba

@@ -117,6 +117,47 @@ class RenderTest(unittest.TestCase):
                         want = backdrop[y][x]  # ball 2 lies on top
                 self.assertEqual(screen[y][x], want, (x, y))
 
+    def test_a_folder_gives_one_of_its_pictures_the_same_for_a_seed(self):
+        folder = os.path.join(self.dir, "photos")
+        os.mkdir(folder)
+        for picture in self.pictures:
+            shutil.copy(picture, folder)
+        with open(os.path.join(folder, "notes.txt"), "w") as notes:
+            notes.write("no picture\n")
+        empty = os.path.join(self.dir, "empty")
+        os.mkdir(empty)
+
+        def run(seed, bmp1):
+            prefix = os.path.join(self.dir, f"folder{seed}-")
+            trace = os.path.join(self.dir, "trace.txt")
+            done = self.render("--profile", self.profile, "--set", "BMP1=" + bmp1, "--size",
+                               f"{W}x{H}", "--frames", "5", "--seed", str(seed), "--out",
+                               os.path.join(self.dir, "out.png"), "--trace", trace,
+                               "--backdrops", prefix)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(trace) as text:
+                return pixels(prefix + "1.png"), done.stderr, text.read()
+
+        tops = {tuple(pixels(p)[0][0]): p for p in self.pictures}
+        chosen = set()
+        for seed in range(6):
+            backdrop, _, trace = run(seed, folder)
+            top = tuple(backdrop[0][0])
+            self.assertIn(top, tops, seed)
+            chosen.add(top)
+            again, _, trace_again = run(seed, folder)
+            self.assertEqual(again, backdrop, seed)
+            # The choice draws nothing from the saver's generator: the run is the one the
+            # chosen file gives.
+            self.assertEqual(trace, trace_again)
+            self.assertEqual(run(seed, tops[top])[2], trace, seed)
+        self.assertEqual(len(chosen), 2, "six seeds took the same picture")
+
+        backdrop, stderr, _ = run(1, empty)
+        self.assertIn(f"caromb-render: no picture Qt can read in {empty}\n", stderr)
+        teal = sum(row.count((0, 128, 128)) for row in backdrop)
+        self.assertGreater(teal, W * H // 2, "no notice picture")
+
     def test_every_mode_draws_only_its_pictures(self):
         for mode, frames in ((1, 60), (2, 60), (3, 3000), (5, 60)):
             with self.subTest(mode=mode):

@@ -69,6 +69,20 @@ TEST(BitmapFileTest, JpegLoads)
     EXPECT_EQ(bitmap.height(), 7);
 }
 
+// A phone's photo is stored sideways with an EXIF orientation: it loads turned upright, as
+// every viewer shows it. The fixture holds the pixels of rgb.jpg with orientation 6.
+TEST(BitmapFileTest, AnExifOrientationIsApplied)
+{
+    const Bitmap stored = loadBitmapFile(Fixtures + "rgb.jpg");
+    const Bitmap turned = loadBitmapFile(CAROMBA_FIXTURES "/pictures/rotated.jpg");
+    ASSERT_EQ(turned.width(), 7);
+    ASSERT_EQ(turned.height(), 13);
+    for (int y = 0; y < turned.height(); ++y)
+        for (int x = 0; x < turned.width(); ++x)
+            ASSERT_EQ(turned.image().pixel(x, y), stored.image().pixel(y, stored.height() - 1 - x))
+                << x << "," << y;
+}
+
 // Pictures within our cap load whatever Qt's reader would allow by itself; beyond the cap
 // our own error says why. Made here, as they are too big to keep.
 TEST(BitmapFileTest, LargePicturesLoadUpToTheCap)
