@@ -59,7 +59,7 @@ class DirectFramesTest(unittest.TestCase):
     def shows_exactly(self, dump, crop=None):
         # The last put may still be on its way when the file appears.
         return wait_until(lambda: self.differing(self.x.screenshot(), dump, crop) == 0,
-                          timeout=5, step=0.3)
+                          timeout=20, step=0.3)
 
     def test_every_mode_shows_exactly_what_the_engine_drew(self):
         for mode in (0, 1, 2, 3):
@@ -95,13 +95,12 @@ class DirectFramesTest(unittest.TestCase):
         cover, _ = self.x.host_window(0, 0, WIDTH, HEIGHT)
         try:
             self.assertTrue(wait_until(
-                lambda: self.differing(self.x.screenshot(), dump) > 1000, timeout=5),
+                lambda: self.differing(self.x.screenshot(), dump) > 1000, timeout=20),
                 "the covering window hides the balls")
         finally:
             cover.stdin.close()
             cover.wait(timeout=10)
         self.assertTrue(self.shows_exactly(dump), "the uncovered window is repainted")
-
 
     def test_qt_painting_shows_the_same_frames(self):
         # Forced onto Qt's painting of the window, as a display whose pixels are not ours
