@@ -2,14 +2,16 @@
 another client or its client killed ends the run with exit code 0; a host window too large
 for the backdrops is refused with a clear error, drawn into that window, in little memory;
 a set-up error in a host's window is drawn into it rather than into a box outside it; and
-a DISPLAY with no X server behind it takes the no-display path instead of aborting."""
+a DISPLAY with no X server behind it, or naming a screen the server does not have, takes
+the no-display path instead of aborting."""
 
 import os
 import signal
 import subprocess
 import unittest
 
-from xsession import CAROMB, SECTION, XTestCase, proc_status, rss_mb, wait_exit, wait_until
+from xsession import (CAROMB, SECTION, XSession, XTestCase, proc_status, rss_mb, wait_exit,
+                      wait_until)
 
 FIXTURES = os.path.join(os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")), "tests", "fixtures", "bmp")
@@ -92,18 +94,35 @@ class HostErrorTest(XTestCase):
         self.assertIn("notabitmap.bmp", proc.stderr.read().decode())
 
 
-class NoServerTest(unittest.TestCase):
-    def test_a_display_without_a_server_takes_the_no_display_path(self):
-        number = next(n for n in range(99, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
-        env = dict(os.environ, DISPLAY=f":{number}")
-        env.pop("QT_QPA_PLATFORM", None)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("XSCREENSAVER_WINDOW", None)
-        for args, code in ((("/s",), 0), (("/c",), 0), (("-window-id", "5"), 1)):
-            with self.subTest(args=args):
+class NoDisplayTest(unittest.TestCase):
+    RUNS = (("/s",), ("/c",), ("-root",), ("-window-id", "5"))
+
+    def assert_no_display(self, display, reason):
+        """Every kind of run with this DISPLAY says why it shows nothing, in one line, and
+        ends with 1, where Qt would abort."""
+        env = dict(os.environ, DISPLAY=display)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW"):
+            env.pop(name, None)
+        for args in self.RUNS:
+            with self.subTest(display=display, args=args):
                 done = subprocess.run([CAROMB, *args], env=env, capture_output=True, timeout=30)
-                self.assertEqual(done.returncode, code)
-                self.assertIn(b"no display", done.stderr)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr.decode(),
+                                 f"caromb: no display to show a window on ({reason})\n")
+
+    def test_a_display_without_a_server(self):
+        number = next(n for n in range(99, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        self.assert_no_display(f":{number}", f"no X server answers at DISPLAY :{number}")
+
+    def test_a_screen_the_server_does_not_have(self):
+        x = XSession()
+        try:
+            for screen in (1, 5):
+                self.assert_no_display(
+                    f"{x.display}.{screen}",
+                    f"the X server at DISPLAY {x.display}.{screen} has no such screen")
+        finally:
+            x.close()
 
 
 if __name__ == "__main__":
