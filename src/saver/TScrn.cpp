@@ -57,9 +57,10 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
                          std::vector<std::vector<ValueLabel *>>{{ui_->Energy}});
     overlay_ =
         std::make_unique<PanelOverlay>(*this, std::vector<QFrame *>{Panel1(), Panel2(), Panel3()});
-    // Our window destroyed by another client ends the run as a stop does.
+    // Our window destroyed or unmapped by another client ends the run as a stop does.
     if (WindowWatch *watch = WindowWatch::instance())
-        watch->watch(*this, [this] { StopSaver(); });
+        watch->watch(
+            *this, [this] { StopSaver(); }, WindowWatch::Loss::DestroyedOrUnmapped);
     FormCreate();
 }
 

@@ -1,5 +1,6 @@
 """Windows that go away or cannot be: the saver's or the dialog's own window destroyed by
-another client or its client killed ends the run with exit code 0; a host window too large
+another client or its client killed, or the saver's unmapped by another client, ends the
+run with exit code 0; a host window too large
 for the backdrops is refused with a clear error, drawn into that window, in little memory;
 a set-up error in a host's window is drawn into it rather than into a box outside it; and
 a DISPLAY with no X server behind it, or naming a screen the server does not have, takes
@@ -24,24 +25,51 @@ def ignores_sigpipe(pid):
 
 class WindowLossTest(XTestCase):
     def test_the_run_ends_when_its_own_window_goes(self):
-        losses = (("destroyed_by_another_client", lambda w: self.x.destroy_window(w)),
-                  ("its_client_killed", lambda w: self.x.xdotool("windowkill", str(w))))
-        for run in ("/s", "/c"):
-            for name, lose in losses:
-                with self.subTest(run=run, loss=name):
-                    proc = self.x.start(run)
-                    window = self.x.window_of(proc)
-                    self.assertIsNotNone(window)
-                    # A write to the cut connection must not kill it by SIGPIPE before
-                    # it sees the loss; that race is why the signal is ignored.
-                    self.assertTrue(ignores_sigpipe(proc.pid))
-                    lose(window)
-                    self.assertEqual(wait_exit(proc, timeout=5), 0)
-                    # The lock went with it: the next saver runs.
-                    after = self.x.start("/s")
-                    self.assertIsNotNone(self.x.window_of(after))
-                    after.send_signal(signal.SIGTERM)
-                    self.assertEqual(wait_exit(after), 0)
+        destroy = lambda w: self.x.destroy_window(w)
+        kill = lambda w: self.x.xdotool("windowkill", str(w))
+        # Unmapped, the saver's window still exists, but nobody sees it. The dialog is not
+        # ended so, where the user's edits would go with it.
+        unmap = lambda w: self.x.xdotool("windowunmap", str(w))
+        cases = (("/s", "destroyed_by_another_client", destroy),
+                 ("/s", "its_client_killed", kill),
+                 ("/s", "unmapped_by_another_client", unmap),
+                 ("/c", "destroyed_by_another_client", destroy),
+                 ("/c", "its_client_killed", kill))
+        for run, name, lose in cases:
+            with self.subTest(run=run, loss=name):
+                proc = self.x.start(run)
+                window = self.x.window_of(proc)
+                self.assertIsNotNone(window)
+                # A write to the cut connection must not kill it by SIGPIPE before
+                # it sees the loss; that race is why the signal is ignored.
+                self.assertTrue(ignores_sigpipe(proc.pid))
+                lose(window)
+                self.assertEqual(wait_exit(proc, timeout=5), 0)
+                # The lock went with it: the next saver runs.
+                after = self.x.start("/s")
+                self.assertIsNotNone(self.x.window_of(after))
+                after.send_signal(signal.SIGTERM)
+                self.assertEqual(wait_exit(after), 0)
+
+    def test_a_window_manager_that_takes_the_mapped_saver_in_is_no_loss(self):
+        # Started after the saver, openbox re-parents its mapped window into a frame of
+        # its own, which unmaps and maps it again.
+        proc = self.x.start("/s")
+        window = self.x.window_of(proc)
+        self.assertIsNotNone(window)
+        root = self.parent_of(window)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.x.processes.append(wm)
+        self.assertTrue(wait_until(lambda: self.parent_of(window) != root, timeout=10))
+        self.assertIsNone(wait_exit(proc, timeout=2))
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(wait_exit(proc), 0)
+
+    def parent_of(self, window):
+        out = self.x.run("xwininfo", "-tree", "-id", str(window)).stdout
+        return next(line.split()[3] for line in out.splitlines()
+                    if line.strip().startswith("Parent window id:"))
 
 
 class HostErrorTest(XTestCase):
