@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -326,6 +327,10 @@ void TSetup::AboutButtonClick()
 {
     auto about = std::make_unique<TAboutForm>();
     AboutForm = about.get();
+    // The box belongs to this dialog: window managers keep it above the dialog and out of
+    // their task lists.
+    about->winId();
+    about->windowHandle()->setTransientParent(windowHandle());
     ShowModal(*about);
     about.reset();
     activateWindow();
