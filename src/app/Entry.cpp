@@ -32,15 +32,18 @@ namespace caromba
 namespace
 {
 // Why no window can be shown, or none when one can. An X server named by DISPLAY must
-// answer before Qt is asked, which would abort without one; its connection is handed
-// back for the window watch.
+// answer, and have the screen it names, before Qt is asked, which would abort without
+// either; its connection is handed back for the window watch.
 std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11)
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return std::nullopt;
     if (const QByteArray display = qgetenv("DISPLAY"); !display.isEmpty()) {
-        x11 = OwnX11Connection::open();
+        OwnX11Connection::Refusal refusal{};
+        x11 = OwnX11Connection::open(&refusal);
+        if (!x11 && refusal == OwnX11Connection::Refusal::NoScreen)
+            return "the X server at DISPLAY " + display.toStdString() + " has no such screen";
         if (!x11)
             return "no X server answers at DISPLAY " + display.toStdString();
         return std::nullopt;
@@ -110,7 +113,7 @@ int carombMain(int argc, char **argv)
     std::unique_ptr<OwnX11Connection> x11;
     if (const std::optional<std::string> missing = missingDisplay(x11)) {
         std::fprintf(stderr, "caromb: no display to show a window on (%s)\n", missing->c_str());
-        return host ? 1 : 0;
+        return 1;
     }
 
     // Taken before any window exists and held until the process ends; a host's runs

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 
 namespace caromba
 {
@@ -57,9 +58,10 @@ TScrn::TScrn(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TScrn>
                          std::vector<std::vector<ValueLabel *>>{{ui_->Energy}});
     overlay_ =
         std::make_unique<PanelOverlay>(*this, std::vector<QFrame *>{Panel1(), Panel2(), Panel3()});
-    // Our window destroyed by another client ends the run as a stop does.
+    // Our window destroyed or unmapped by another client ends the run as a stop does.
     if (WindowWatch *watch = WindowWatch::instance())
-        watch->watch(*this, [this] { StopSaver(); });
+        watch->watch(
+            *this, [this] { StopSaver(); }, WindowWatch::Loss::DestroyedOrUnmapped);
     FormCreate();
 }
 
@@ -235,10 +237,7 @@ bool TScrn::coverScreenWithScene()
             stopAtOnce.emplace();
         const QSize screen = screenSize();
         checkFieldSize(screen);
-        // The field has one pixel per device pixel; Qt places and sizes windows in logical
-        // pixels, which differ on a scaled screen.
-        move(0, 0);
-        resize(logicalSize(screen, devicePixelRatioF()));
+        coverField(screen);
         attachSurface(screen);
         InitScene();
         ready = true;
@@ -246,6 +245,13 @@ bool TScrn::coverScreenWithScene()
     if (ready)
         placePanels();
     return ready;
+}
+
+void TScrn::coverField(QSize field)
+{
+    // The field has one pixel per device pixel; Qt places and sizes windows in logical
+    // pixels, which differ on a scaled screen.
+    setGeometry(QRect(QPoint(0, 0), logicalSize(field, devicePixelRatioF())));
 }
 
 // Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the
@@ -361,6 +367,18 @@ bool TScrn::event(QEvent *event)
 
 void TScrn::showEvent(QShowEvent *event)
 {
+    // Shown before its first activation, the window is mapped where that activation puts
+    // it rather than at its design place, so that it is neither shown small nor
+    // configured anew once mapped. A field too large for the pictures is the activation's
+    // to refuse and report; the window is not made that large before.
+    if (FirstActivation) {
+        const QSize field = screenSize();
+        try {
+            checkFieldSize(field);
+            coverField(field);
+        } catch (const std::runtime_error &) {
+        }
+    }
     QWidget::showEvent(event);
     if (!hosted_)
         activateWindow();

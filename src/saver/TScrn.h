@@ -96,6 +96,8 @@ private:
     // Sizes window and surface to screenSize(), sets up the scene and places the panels on the
     // new width; false when that failed.
     bool coverScreenWithScene();
+    // Places and sizes the window over the field, the screen or the host's window.
+    void coverField(QSize field);
     void placePanels();
 
     std::int16_t LastMouseX = 0;

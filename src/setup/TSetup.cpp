@@ -7,8 +7,7 @@
 #include "raster/PixelFont.h"
 #include "saver/TScrn.h"
 #include "settings/Settings.h"
-#include "setup/OpenDialogStart.h"
-#include "setup/PicturePreview.h"
+#include "setup/OpenDialog.h"
 #include "setup/TAboutForm.h"
 #include "system/Application.h"
 #include "system/ScreenMetrics.h"
@@ -19,11 +18,10 @@
 #include "widgets/Modal.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -79,8 +77,7 @@ PositionBounds positionBoundsFor(std::int32_t radius)
 
 TSetup *Setup = nullptr;
 
-TSetup::TSetup(QWidget *parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TSetup>()), openDialog_(new QFileDialog(this))
+TSetup::TSetup(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TSetup>())
 {
     ui_->setupUi(this);
     makeDialogFrame(*this, QSize(441, 353));
@@ -88,11 +85,6 @@ TSetup::TSetup(QWidget *parent)
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
-
-    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog_->setFileMode(QFileDialog::AnyFile);
-    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    PicturePreview::attachTo(*openDialog_);
 
     QStringList modes;
     for (const DrawModeTraits &mode : DrawModes)
@@ -299,16 +291,8 @@ void TSetup::BMP2DblClick()
 
 void TSetup::browseBitmap(QLineEdit &edit)
 {
-    const OpenDialogStart start = openDialogStartFor(edit.text());
-    QFileDialog &dialog = *openDialog_;
-    dialog.setNameFilters(bitmapFilters());
-    dialog.setDirectory(start.directory.isEmpty() ? QDir::currentPath() : start.directory);
-    dialog.selectFile(start.fileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QStringList chosen = dialog.selectedFiles();
-    if (!chosen.isEmpty())
-        edit.setText(chosen.front());
+    if (const std::optional<QString> chosen = runOpenDialog(*this, edit.text()))
+        edit.setText(*chosen);
 }
 
 void TSetup::TestButtonClick()
@@ -343,6 +327,10 @@ void TSetup::AboutButtonClick()
 {
     auto about = std::make_unique<TAboutForm>();
     AboutForm = about.get();
+    // The box belongs to this dialog: window managers keep it above the dialog and out of
+    // their task lists.
+    about->winId();
+    about->windowHandle()->setTransientParent(windowHandle());
     ShowModal(*about);
     about.reset();
     activateWindow();

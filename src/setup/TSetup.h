@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <memory>
 
-class QFileDialog;
 class QLineEdit;
 namespace Ui
 {
@@ -72,7 +71,6 @@ private:
     bool FirstActivation = false;
 
     std::unique_ptr<Ui::TSetup> ui_;
-    QFileDialog *openDialog_; // OpenDialog1, owned as a child
 };
 
 // The setup dialog while it exists: set by whoever creates it, cleared when it goes.

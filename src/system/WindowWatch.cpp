@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,8 +25,9 @@ WindowWatch *current = nullptr;
 class WidgetWatch : public QObject
 {
 public:
-    WidgetWatch(WindowWatch &watch, QWidget &widget, std::function<void()> onGone)
-        : QObject(&widget), watch_(watch), widget_(widget), onGone_(std::move(onGone))
+    WidgetWatch(WindowWatch &watch, QWidget &widget, std::function<void()> onGone,
+                WindowWatch::Loss loss)
+        : QObject(&widget), watch_(watch), widget_(widget), onGone_(std::move(onGone)), loss_(loss)
     {
         widget.installEventFilter(this);
         follow();
@@ -59,12 +61,33 @@ private:
             if (self && self->widget_.internalWinId() == window)
                 self->onGone_();
         });
+        if (loss_ == WindowWatch::Loss::DestroyedOrUnmapped)
+            followShowing();
+    }
+
+    // Qt says that it shows or hides the window before it asks the server to, so that an
+    // unmapping of our own is never taken for another client's.
+    void followShowing()
+    {
+        QWindow *handle = widget_.windowHandle();
+        if (!handle)
+            return;
+        watch_.setShown(window_, handle->isVisible());
+        if (handle == followed_)
+            return;
+        followed_ = handle;
+        connect(handle, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (window_)
+                watch_.setShown(window_, visible);
+        });
     }
 
     WindowWatch &watch_;
     QWidget &widget_;
     std::function<void()> onGone_;
+    WindowWatch::Loss loss_;
     std::uint32_t window_ = 0;
+    QPointer<QWindow> followed_;
 };
 } // namespace
 
@@ -98,7 +121,7 @@ void WindowWatch::watch(std::uint32_t window, std::function<void()> onGone)
 {
     {
         const std::lock_guard lock(mutex_);
-        watched_[window] = std::move(onGone);
+        watched_[window] = Watched{std::move(onGone)};
     }
     xcb_connection_t *c = connection_->get();
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -111,9 +134,25 @@ void WindowWatch::watch(std::uint32_t window, std::function<void()> onGone)
     [[maybe_unused]] const ssize_t written = write(wake_[1], &look, 1);
 }
 
-void WindowWatch::watch(QWidget &widget, std::function<void()> onGone)
+void WindowWatch::watch(QWidget &widget, std::function<void()> onGone, Loss loss)
 {
-    new WidgetWatch(*this, widget, std::move(onGone)); // owned by the widget
+    new WidgetWatch(*this, widget, std::move(onGone), loss); // owned by the widget
+}
+
+void WindowWatch::setShown(std::uint32_t window, bool shown)
+{
+    const std::lock_guard lock(mutex_);
+    if (auto found = watched_.find(window); found != watched_.end()) {
+        found->second.unmapIsLoss = true;
+        found->second.shown = shown;
+    }
+}
+
+bool WindowWatch::shownNow(std::uint32_t window)
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = watched_.find(window);
+    return found != watched_.end() && found->second.unmapIsLoss && found->second.shown;
 }
 
 void WindowWatch::forget(std::uint32_t window)
@@ -140,7 +179,7 @@ void WindowWatch::deliverLosses()
         const std::lock_guard lock(mutex_);
         for (std::uint32_t window : losses_) {
             if (auto found = watched_.find(window); found != watched_.end()) {
-                callbacks.push_back(std::move(found->second));
+                callbacks.push_back(std::move(found->second.onGone));
                 watched_.erase(found);
             }
         }
@@ -150,14 +189,40 @@ void WindowWatch::deliverLosses()
         callback();
 }
 
+void WindowWatch::checkUnmapped(const std::vector<std::uint32_t> &windows)
+{
+    // A window manager that re-parents a mapped window unmaps and maps it again in one
+    // go: asked after the unmapping has come, the server tells whether it lasted.
+    xcb_connection_t *c = connection_->get();
+    for (std::uint32_t window : windows) {
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes{
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
+        const bool unmapped = !attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+        if (unmapped && shownNow(window))
+            lost(window);
+    }
+}
+
 void WindowWatch::run()
 {
     xcb_connection_t *c = connection_->get();
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     while (!xcb_connection_has_error(c)) {
+        std::vector<std::uint32_t> unmapped;
         while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
-            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_DESTROY_NOTIFY)
                 lost(reinterpret_cast<xcb_destroy_notify_event_t *>(event.get())->window);
+            if (type == XCB_UNMAP_NOTIFY) {
+                const auto window =
+                    reinterpret_cast<xcb_unmap_notify_event_t *>(event.get())->window;
+                if (shownNow(window))
+                    unmapped.push_back(window);
+            }
+        }
+        if (!unmapped.empty()) {
+            checkUnmapped(unmapped);
+            continue; // the answers may have brought events into the queue
         }
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;

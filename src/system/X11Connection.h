@@ -15,8 +15,12 @@ xcb_connection_t *X11Connection();
 class OwnX11Connection
 {
 public:
-    // None when no server answers there.
-    static std::unique_ptr<OwnX11Connection> open();
+    // Why there is none: no server answers there, or it has no screen of the number that
+    // DISPLAY names (".N" after the display).
+    enum class Refusal { NoServer, NoScreen };
+
+    // None when it cannot be had; why is then told through refusal, where given.
+    static std::unique_ptr<OwnX11Connection> open(Refusal *refusal = nullptr);
     ~OwnX11Connection();
     OwnX11Connection(const OwnX11Connection &) = delete;
     OwnX11Connection &operator=(const OwnX11Connection &) = delete;

@@ -14,7 +14,9 @@ namespace caromba
 namespace
 {
 // Qt writes its own frame hints whenever it creates the native window; ours replace them
-// on every show, before the window is mapped.
+// on every show, before the window is mapped. A dialog frame has no minimise button, but
+// some window managers (openbox) draw one whatever a window asks for: a dialog minimised
+// there is shown again at once, rather than left unmapped where no task bar may find it.
 class DialogFrameHints : public QObject
 {
 public:
@@ -23,8 +25,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        auto &dialog = *static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show)
-            requestDialogFrame(*static_cast<QWidget *>(watched));
+            requestDialogFrame(dialog);
+        if (event->type() == QEvent::WindowStateChange && dialog.isMinimized())
+            QMetaObject::invokeMethod(
+                &dialog,
+                [&dialog] { dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized); },
+                Qt::QueuedConnection);
         return false;
     }
 };

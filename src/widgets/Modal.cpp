@@ -10,7 +10,8 @@ namespace caromba
 
 namespace
 {
-// Ends the nested loop when the form is hidden, closed or destroyed.
+// Ends the nested loop when the form is hidden, closed or destroyed; a window manager
+// that minimises it hides nothing of ours.
 class ModalWatch : public QObject
 {
 public:
@@ -19,7 +20,8 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+        if ((event->type() == QEvent::Hide && !event->spontaneous()) ||
+            event->type() == QEvent::Close)
             loop_.quit();
         return false;
     }

@@ -1,7 +1,8 @@
 """The setup dialog and the About box as window managers see them: their exact captions, a
 dialog frame (a title bar with no window menu and no buttons, a size that cannot change),
-the client area centred on the screen with and without a window manager, and a window
-manager's close acting as Cancel. Openbox is the real window manager here."""
+the client area centred on the screen with and without a window manager, a window
+manager's close acting as Cancel, and a minimised dialog showing again at once. Openbox and
+icewm are the real window managers here."""
 
 import os
 import re
@@ -26,12 +27,18 @@ class DialogFrames(XTestCase):
     width, height = WIDTH, HEIGHT
 
     def start_openbox(self):
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
+        return self.start_window_manager("openbox", "--sm-disable")
+
+    def start_window_manager(self, *command):
+        # A window manager that has gone may leave its mark behind.
+        self.x.run("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK")
+        wm = subprocess.Popen(list(command), env=self.x.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.x.processes.append(wm)
         self.assertTrue(wait_until(lambda: "window id" in self.x.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout),
-            "openbox did not start")
+            f"{command[0]} did not start")
+        return wm
 
     def prop(self, window, name):
         return self.x.run("xprop", "-id", window, name).stdout
@@ -100,6 +107,31 @@ class DialogFrames(XTestCase):
         self.x.xdotool("key", "alt+F4")
         self.assertEqual(wait_exit(proc), 0)
         self.assertFalse(os.path.exists(self.x.config_path()), "Cancel stored settings")
+
+    def test_a_dialog_minimised_by_the_window_manager_shows_again(self):
+        # Openbox draws a minimise button whatever a window asks for; icewm honours the
+        # frame hints. Either way a dialog that could be minimised would be unmapped, and
+        # without a task bar nobody would find it again.
+        for wm in (("openbox", "--sm-disable"), ("icewm",)):
+            with self.subTest(wm=wm[0]):
+                manager = self.start_window_manager(*wm)
+                proc, setup, about = self.open_both()
+                for window in (about, setup):
+                    self.x.xdotool("windowminimize", window)
+                    self.assertTrue(wait_until(lambda: "Normal" in self.prop(window, "WM_STATE")
+                                               and "IsViewable" in self.x.run(
+                                                   "xwininfo", "-id", window).stdout),
+                                    "the dialog stayed minimised")
+                # The About box is still the modal one open: Enter closes it, not the dialog.
+                self.x.xdotool("windowactivate", "--sync", about)
+                self.x.xdotool("key", "Return")
+                self.assertTrue(wait_until(lambda: self.x.window_titled(ABOUT[0], timeout=0.5)
+                                           is None))
+                self.assertIsNone(proc.poll())
+                proc.kill()
+                proc.wait()
+                manager.terminate()
+                manager.wait()
 
 
 if __name__ == "__main__":

@@ -1,15 +1,18 @@
 """Windows that go away or cannot be: the saver's or the dialog's own window destroyed by
-another client or its client killed ends the run with exit code 0; a host window too large
+another client or its client killed, or the saver's unmapped by another client, ends the
+run with exit code 0; a host window too large
 for the backdrops is refused with a clear error, drawn into that window, in little memory;
 a set-up error in a host's window is drawn into it rather than into a box outside it; and
-a DISPLAY with no X server behind it takes the no-display path instead of aborting."""
+a DISPLAY with no X server behind it, or naming a screen the server does not have, takes
+the no-display path instead of aborting."""
 
 import os
 import signal
 import subprocess
 import unittest
 
-from xsession import CAROMB, SECTION, XTestCase, proc_status, rss_mb, wait_exit, wait_until
+from xsession import (CAROMB, SECTION, XSession, XTestCase, proc_status, rss_mb, wait_exit,
+                      wait_until)
 
 FIXTURES = os.path.join(os.environ.get("CAROMBA_SOURCE_DIR", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")), "tests", "fixtures", "bmp")
@@ -22,24 +25,51 @@ def ignores_sigpipe(pid):
 
 class WindowLossTest(XTestCase):
     def test_the_run_ends_when_its_own_window_goes(self):
-        losses = (("destroyed_by_another_client", lambda w: self.x.destroy_window(w)),
-                  ("its_client_killed", lambda w: self.x.xdotool("windowkill", str(w))))
-        for run in ("/s", "/c"):
-            for name, lose in losses:
-                with self.subTest(run=run, loss=name):
-                    proc = self.x.start(run)
-                    window = self.x.window_of(proc)
-                    self.assertIsNotNone(window)
-                    # A write to the cut connection must not kill it by SIGPIPE before
-                    # it sees the loss; that race is why the signal is ignored.
-                    self.assertTrue(ignores_sigpipe(proc.pid))
-                    lose(window)
-                    self.assertEqual(wait_exit(proc, timeout=5), 0)
-                    # The lock went with it: the next saver runs.
-                    after = self.x.start("/s")
-                    self.assertIsNotNone(self.x.window_of(after))
-                    after.send_signal(signal.SIGTERM)
-                    self.assertEqual(wait_exit(after), 0)
+        destroy = lambda w: self.x.destroy_window(w)
+        kill = lambda w: self.x.xdotool("windowkill", str(w))
+        # Unmapped, the saver's window still exists, but nobody sees it. The dialog is not
+        # ended so, where the user's edits would go with it.
+        unmap = lambda w: self.x.xdotool("windowunmap", str(w))
+        cases = (("/s", "destroyed_by_another_client", destroy),
+                 ("/s", "its_client_killed", kill),
+                 ("/s", "unmapped_by_another_client", unmap),
+                 ("/c", "destroyed_by_another_client", destroy),
+                 ("/c", "its_client_killed", kill))
+        for run, name, lose in cases:
+            with self.subTest(run=run, loss=name):
+                proc = self.x.start(run)
+                window = self.x.window_of(proc)
+                self.assertIsNotNone(window)
+                # A write to the cut connection must not kill it by SIGPIPE before
+                # it sees the loss; that race is why the signal is ignored.
+                self.assertTrue(ignores_sigpipe(proc.pid))
+                lose(window)
+                self.assertEqual(wait_exit(proc, timeout=5), 0)
+                # The lock went with it: the next saver runs.
+                after = self.x.start("/s")
+                self.assertIsNotNone(self.x.window_of(after))
+                after.send_signal(signal.SIGTERM)
+                self.assertEqual(wait_exit(after), 0)
+
+    def test_a_window_manager_that_takes_the_mapped_saver_in_is_no_loss(self):
+        # Started after the saver, openbox re-parents its mapped window into a frame of
+        # its own, which unmaps and maps it again.
+        proc = self.x.start("/s")
+        window = self.x.window_of(proc)
+        self.assertIsNotNone(window)
+        root = self.parent_of(window)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.x.processes.append(wm)
+        self.assertTrue(wait_until(lambda: self.parent_of(window) != root, timeout=10))
+        self.assertIsNone(wait_exit(proc, timeout=2))
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(wait_exit(proc), 0)
+
+    def parent_of(self, window):
+        out = self.x.run("xwininfo", "-tree", "-id", str(window)).stdout
+        return next(line.split()[3] for line in out.splitlines()
+                    if line.strip().startswith("Parent window id:"))
 
 
 class HostErrorTest(XTestCase):
@@ -92,18 +122,35 @@ class HostErrorTest(XTestCase):
         self.assertIn("notabitmap.bmp", proc.stderr.read().decode())
 
 
-class NoServerTest(unittest.TestCase):
-    def test_a_display_without_a_server_takes_the_no_display_path(self):
-        number = next(n for n in range(99, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
-        env = dict(os.environ, DISPLAY=f":{number}")
-        env.pop("QT_QPA_PLATFORM", None)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("XSCREENSAVER_WINDOW", None)
-        for args, code in ((("/s",), 0), (("/c",), 0), (("-window-id", "5"), 1)):
-            with self.subTest(args=args):
+class NoDisplayTest(unittest.TestCase):
+    RUNS = (("/s",), ("/c",), ("-root",), ("-window-id", "5"))
+
+    def assert_no_display(self, display, reason):
+        """Every kind of run with this DISPLAY says why it shows nothing, in one line, and
+        ends with 1, where Qt would abort."""
+        env = dict(os.environ, DISPLAY=display)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW"):
+            env.pop(name, None)
+        for args in self.RUNS:
+            with self.subTest(display=display, args=args):
                 done = subprocess.run([CAROMB, *args], env=env, capture_output=True, timeout=30)
-                self.assertEqual(done.returncode, code)
-                self.assertIn(b"no display", done.stderr)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr.decode(),
+                                 f"caromb: no display to show a window on ({reason})\n")
+
+    def test_a_display_without_a_server(self):
+        number = next(n for n in range(99, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        self.assert_no_display(f":{number}", f"no X server answers at DISPLAY :{number}")
+
+    def test_a_screen_the_server_does_not_have(self):
+        x = XSession()
+        try:
+            for screen in (1, 5):
+                self.assert_no_display(
+                    f"{x.display}.{screen}",
+                    f"the X server at DISPLAY {x.display}.{screen} has no such screen")
+        finally:
+            x.close()
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
-"""The real caromb under Xvfb: a saver run covers the screen in black, hides the cursor
-and ends on input or on a stop signal; a second copy ends at once; the configuration
+"""The real caromb under Xvfb: a saver run is mapped at the size it keeps, covers the screen
+in black, hides the cursor and ends on input or on a stop signal; a second copy ends at once; the configuration
 run shows the setup dialog."""
 
 import os
+import re
 import signal
 import subprocess
 import time
@@ -32,6 +33,52 @@ class SaverWindowTest(XTestCase):
                         "cursor still visible")
         self.assertTrue(wait_until(lambda: self.x.mean(self.x.screenshot()) == 0.0, timeout=10))
         return proc
+
+    def test_the_window_is_mapped_at_the_size_it_keeps(self):
+        # Shown small at its design place first, and sized once mapped, it would flash by.
+        _, host = self.x.host_window(0, 0, 640, 480)
+        cases = ((("/s",), "-root", (0, 0, self.width, self.height)),
+                 (("-window-id", str(host)), str(host), (0, 0, 640, 480)))
+        for args, parent, expected in cases:
+            with self.subTest(args=args):
+                watch = self.watch_children(parent)
+                proc = self.x.start(*args)
+                self.assertIsNotNone(self.x.window_titled("Caromba"), "no saver window")
+                time.sleep(1)
+                proc.send_signal(signal.SIGTERM)
+                wait_exit(proc)
+                watch.terminate()
+                mapped = self.first_maps(watch.communicate()[0])
+                self.assertTrue(mapped, "no window mapped")
+                # Its own window first; the presenter's window inside it comes later.
+                self.assertEqual(mapped[0], expected)
+
+    def watch_children(self, parent):
+        """xev watching a window's children being made, configured and mapped."""
+        where = ["-root"] if parent == "-root" else ["-id", parent]
+        watch = subprocess.Popen(["xev", *where, "-event", "substructure"], env=self.x.env,
+                                 stdout=subprocess.PIPE, text=True)
+        self.x.processes.append(watch)
+        time.sleep(0.5)  # xev selects the events once it runs
+        return watch
+
+    @staticmethod
+    def first_maps(log):
+        """Where each child window was, (x, y, width, height), when first mapped."""
+        geometry, mapped, seen = {}, [], set()
+        event = None
+        for line in log.splitlines():
+            if line and not line.startswith(" "):
+                event = line.split()[0]
+            found = re.search(r"window (0x[0-9a-f]+), \((-?\d+),(-?\d+)\), "
+                              r"width (\d+), height (\d+)", line)
+            if found and event in ("CreateNotify", "ConfigureNotify"):
+                geometry[found.group(1)] = tuple(int(v) for v in found.groups()[1:])
+            found = re.search(r"window (0x[0-9a-f]+), override", line)
+            if found and event == "MapNotify" and found.group(1) not in seen:
+                seen.add(found.group(1))
+                mapped.append(geometry.get(found.group(1)))
+        return mapped
 
     def test_covers_the_screen_in_black_and_hides_the_cursor(self):
         self.x.xdotool("mousemove", "100", "100")

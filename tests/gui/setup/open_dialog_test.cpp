@@ -167,4 +167,91 @@ TEST_F(BitmapDialogTest, AnEmptyPathStartsInTheWorkingDirectoryAndCancelKeepsThe
     EXPECT_EQ(control<QLineEdit>("BMP2").text(), QString());
 }
 
+// One edit's dialog, then the other's: the second starts from its own edit's path alone,
+// whatever the first showed or chose. A path here is relative to the pictures' folder;
+// "other/" is a second folder, and an empty path starts in the working directory.
+struct FollowCase {
+    const char *what;
+    const char *firstPath;
+    bool firstChooses; // SEA.BMP, else cancelled
+    const char *secondPath, *directory, *fileName;
+};
+
+void PrintTo(const FollowCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class DialogAfterDialogTest : public BitmapDialogTest,
+                              public ::testing::WithParamInterface<FollowCase>
+{
+protected:
+    QString inPictures(const char *path) const
+    {
+        return *path ? pictures.filePath(QString::fromUtf8(path)) : QString();
+    }
+};
+
+TEST_P(DialogAfterDialogTest, StartsFromItsOwnEditsPathAlone)
+{
+    const FollowCase &c = GetParam();
+    ASSERT_TRUE(QDir(pictures.path()).mkpath(QStringLiteral("other")));
+    QTemporaryDir working;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    open();
+    QLineEdit &bmp1 = control<QLineEdit>("BMP1");
+    QLineEdit &bmp2 = control<QLineEdit>("BMP2");
+    bmp1.setText(inPictures(c.firstPath));
+    bmp2.setText(inPictures(c.secondPath));
+    whenModal<QFileDialog>([&](QFileDialog &dialog) {
+        if (!c.firstChooses)
+            return dialog.reject();
+        listed(dialog);
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("SEA.BMP"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseDClick(&bmp1, Qt::LeftButton);
+    const QString firstResult = bmp1.text();
+
+    QString directory, fileName;
+    bool acceptedByEnter = true;
+    whenModal<QFileDialog>([&](QFileDialog &dialog) {
+        directory = dialog.directory().absolutePath();
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        fileName = name->text();
+        // Enter takes what the name field offers; with no name it only stays in the folder.
+        QTest::keyClick(name, Qt::Key_Return);
+        acceptedByEnter = !dialog.isVisible();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    QTest::mouseDClick(&bmp2, Qt::LeftButton);
+    QDir::setCurrent(before);
+
+    const QString expectedDirectory = *c.directory ? QDir(inPictures(c.directory)).absolutePath()
+                                                   : QDir(working.path()).absolutePath();
+    EXPECT_EQ(directory, expectedDirectory);
+    EXPECT_EQ(fileName, QString::fromUtf8(c.fileName));
+    EXPECT_EQ(firstResult, c.firstChooses ? pictures.filePath(QStringLiteral("SEA.BMP"))
+                                          : inPictures(c.firstPath));
+    // Enter took the offered name, or none at all: never the first dialog's file.
+    const QString offered = QString::fromUtf8(c.fileName);
+    EXPECT_EQ(acceptedByEnter, !offered.isEmpty());
+    EXPECT_EQ(bmp2.text(),
+              offered.isEmpty() ? QString() : QDir(expectedDirectory).filePath(offered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, DialogAfterDialogTest,
+    ::testing::Values(FollowCase{"an empty edit after a cancelled dialog", "sky.bmp", false, "", "",
+                                 ""},
+                      FollowCase{"an empty edit after a chosen file", "sky.bmp", true, "", "", ""},
+                      FollowCase{"a path in another folder after a cancelled dialog", "sky.bmp",
+                                 false, "other/moon.bmp", "other", "moon.bmp"},
+                      FollowCase{"a path in another folder after a chosen file", "sky.bmp", true,
+                                 "other/moon.bmp", "other", "moon.bmp"}),
+    NamedByWhat());
+
 } // namespace
