@@ -228,6 +228,8 @@ void X11Presenter::expose(const QRect &area)
 
 void X11Presenter::present(std::span<const QRect> fieldRects, std::span<const QRect> overlayRects)
 {
+    if (!exposed_)
+        return;
     bool sent = false;
     const auto putAll = [&](std::span<const QRect> all, const QRect &within, bool overlay) {
         for (const QRect &rect : all) {
@@ -277,6 +279,7 @@ bool X11Presenter::nativeEventFilter(const QByteArray &eventType, void *message,
         const auto *exposed = reinterpret_cast<const xcb_expose_event_t *>(event);
         if (exposed->window != window_)
             return false;
+        exposed_ = true;
         expose(QRect(exposed->x, exposed->y, exposed->width, exposed->height));
         return true;
     }

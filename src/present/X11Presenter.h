@@ -91,6 +91,9 @@ private:
     std::vector<std::uint8_t> rows_; // one plain put's rows, without MIT-SHM
     std::size_t maxRequestBytes_ = 0;
     std::optional<unsigned int> reading_; // the sequence of the request that tells, if any
+    // Until its first exposure the window shows nothing, and that exposure puts all it
+    // shows: puts before it would only send the screen twice.
+    bool exposed_ = false;
 };
 
 } // namespace caromba

@@ -3,13 +3,14 @@ exactly what the engine drew, in every mode, also after the window was covered a
 uncovered, and also on a display without MIT-SHM. The saver stops asking for frames after
 a known frame and writes out what its window shows (CAROMBA_STOP_AFTER,
 CAROMBA_SURFACE_DUMP: its pixels, with the progress panels over them as Qt paints them then),
-so the screen can be held against them pixel for pixel."""
+so the screen can be held against them pixel for pixel. The whole window is put once."""
 
 import os
+import re
 import subprocess
 import unittest
 
-from xsession import XSession, gradient_pictures, settings_text, wait_until
+from xsession import CAROMB, XSession, gradient_pictures, settings_text, wait_until
 
 WIDTH, HEIGHT = 800, 600
 FRAMES = 90
@@ -24,7 +25,8 @@ class DirectFramesTest(unittest.TestCase):
     def tearDown(self):
         self.x.close()
 
-    def run_saver(self, mode, progress=0, frames=FRAMES, **settings):
+    def run_saver(self, mode, progress=0, frames=FRAMES, program=CAROMB, program_args=(),
+                  **settings):
         """Starts the saver in the mode with two visible balls; returns the file of what it
         shows once it has stopped after the frames."""
         one, two = gradient_pictures(self.x.home, "320x240")
@@ -37,7 +39,7 @@ class DirectFramesTest(unittest.TestCase):
         dump = os.path.join(self.x.home, f"surface-{mode}.png")
         self.x.env["CAROMBA_STOP_AFTER"] = str(frames)
         self.x.env["CAROMBA_SURFACE_DUMP"] = dump
-        proc = self.x.start("/s")
+        proc = self.x.start(*program_args, "/s", program=program)
         self.assertTrue(wait_until(lambda: os.path.exists(dump), timeout=20),
                         "the saver never reached its last frame")
         self.assertIsNone(proc.poll())
@@ -60,6 +62,27 @@ class DirectFramesTest(unittest.TestCase):
         # The last put may still be on its way when the file appears.
         return wait_until(lambda: self.differing(self.x.screenshot(), dump, crop) == 0,
                           timeout=20, step=0.3)
+
+    def test_the_first_frames_put_the_whole_window_once(self):
+        # Traced on its way to the server: the window's first exposure shows the whole
+        # surface, and nothing puts it a second time.
+        trace = os.path.join(self.x.home, "trace.txt")
+        fake = next(n for n in range(700, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                    and not os.path.exists(f"/tmp/.X{n}-lock"))
+        dump = self.run_saver(0, frames=3, program="xtrace",
+                              program_args=("-n", "-D", f":{fake}", "-o", trace, CAROMB))
+        self.assertTrue(self.shows_exactly(dump))
+        puts = {}
+        with open(trace, errors="replace") as log:
+            for line in log:
+                found = re.search(r"PutImage .*drawable=(0x[0-9a-f]+) .* (?:src-)?width=(\d+) "
+                                  r"(?:src-)?height=(\d+)", line)
+                if found:
+                    puts.setdefault(found.group(1), []).append(
+                        (int(found.group(2)), int(found.group(3))))
+        # The frames' window is the one put to most, a ball or two each frame.
+        window = max(puts, key=lambda drawable: len(puts[drawable]))
+        self.assertEqual(puts[window].count((WIDTH, HEIGHT)), 1, puts[window])
 
     def test_every_mode_shows_exactly_what_the_engine_drew(self):
         for mode in (0, 1, 2, 3):
