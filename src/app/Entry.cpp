@@ -7,6 +7,7 @@
 #include "saver/TScrn.h"
 #include "setup/TSetup.h"
 #include "system/Application.h"
+#include "system/DisplayChoice.h"
 #include "system/DisplayLoss.h"
 #include "system/EndBySignal.h"
 #include "system/EventTypes.h"
@@ -31,28 +32,6 @@ namespace caromba
 
 namespace
 {
-// Why no window can be shown, or none when one can. An X server named by DISPLAY must
-// answer, and have the screen it names, before Qt is asked, which would abort without
-// either; its connection is handed back for the window watch.
-std::optional<std::string> missingDisplay(std::unique_ptr<OwnX11Connection> &x11)
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return std::nullopt;
-    if (const QByteArray display = qgetenv("DISPLAY"); !display.isEmpty()) {
-        OwnX11Connection::Refusal refusal{};
-        x11 = OwnX11Connection::open(&refusal);
-        if (!x11 && refusal == OwnX11Connection::Refusal::NoScreen)
-            return "the X server at DISPLAY " + display.toStdString() + " has no such screen";
-        if (!x11)
-            return "no X server answers at DISPLAY " + display.toStdString();
-        return std::nullopt;
-    }
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && platform.isEmpty())
-        return std::nullopt;
-    return "DISPLAY is not set";
-}
-
 // The saver run inside a host's window: no lock (the host starts one copy per screen and
 // for its preview), and the window is the host's size, also when that changes. A set-up
 // error is shown inside the host's window, where its user looks, and on standard error.
@@ -110,11 +89,13 @@ int carombMain(int argc, char **argv)
         return 2;
     }
 
-    std::unique_ptr<OwnX11Connection> x11;
-    if (const std::optional<std::string> missing = missingDisplay(x11)) {
-        std::fprintf(stderr, "caromb: no display to show a window on (%s)\n", missing->c_str());
+    DisplayChoice display = DisplayChoice::choose(host.has_value());
+    if (display.missing) {
+        std::fprintf(stderr, "caromb: %s\n", display.missing->c_str());
         return 1;
     }
+    if (!display.platform.empty())
+        qputenv("QT_QPA_PLATFORM", display.platform.c_str());
 
     // Taken before any window exists and held until the process ends; a host's runs
     // take none.
@@ -132,8 +113,8 @@ int carombMain(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/caromba/caromb.png")));
     const DisplayLossIsAStop displayLoss;
     std::optional<WindowWatch> watch;
-    if (x11)
-        watch.emplace(std::move(x11));
+    if (display.x11)
+        watch.emplace(std::move(display.x11));
     if (host) {
         // A host that stops its saver by a signal sees that signal, as from its own
         // savers: after a clean shutdown, or at once when the stop cuts the set-up short.
