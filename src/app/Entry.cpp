@@ -14,6 +14,7 @@
 #include "system/HostSizeWatch.h"
 #include "system/HostWindow.h"
 #include "system/InstanceLock.h"
+#include "system/ScreenLayout.h"
 #include "system/ScreenMetrics.h"
 #include "system/StopSignals.h"
 #include "system/WindowWatch.h"
@@ -126,6 +127,8 @@ int carombMain(int argc, char **argv)
     }
 
     std::unique_ptr<QWidget> mainForm;
+    std::optional<ScreenChangeWatch> screens;
+    std::optional<HostSizeWatch> rootSize;
     if (configurationRun) {
         auto setup = std::make_unique<TSetup>();
         Setup = setup.get();
@@ -136,6 +139,11 @@ int carombMain(int argc, char **argv)
     } else {
         auto scrn = std::make_unique<TScrn>();
         Scrn = scrn.get();
+        // Monitors added, removed or resized, or the X screen resized: the scene starts
+        // again on the new field.
+        screens.emplace([form = scrn.get()] { form->reshape(); });
+        if (const std::optional<std::uint32_t> root = HostWindow::rootWindow())
+            rootSize.emplace(*root, screenSize(), [form = scrn.get()](QSize) { form->reshape(); });
         mainForm = std::move(scrn);
     }
 

@@ -32,17 +32,18 @@ Choice forcedChoice()
 
 } // namespace
 
-std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, int overlayRows)
+std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, QPoint origin,
+                                           int overlayRows)
 {
     const Choice choice = forcedChoice();
-    if (choice != Choice::Qt) {
+    if (choice != Choice::Qt && origin.isNull()) {
         if (auto x11 = X11Presenter::create(std::uint32_t(window.winId()), field, overlayRows))
             return x11;
         if (choice == Choice::X11)
             std::fprintf(stderr, "caromb: CAROMBA_PRESENTER=x11, but X11 cannot show this "
                                  "window's pixels; Qt paints them\n");
     }
-    return std::make_unique<QtPresenter>(window, field);
+    return std::make_unique<QtPresenter>(window, field, origin);
 }
 
 } // namespace caromba

@@ -10,15 +10,17 @@ class QWidget;
 namespace caromba
 {
 
-// Makes the presenter of a window's field of this size, with an overlay over its top
-// overlayRows rows where the presenter has one.
-using PresenterFactory =
-    std::function<std::unique_ptr<Presenter>(QWidget &window, QSize field, int overlayRows)>;
+// Makes the presenter of a window's field of this size, the window's top-left corner at
+// origin of the field, with an overlay over its top overlayRows rows where the presenter
+// has one.
+using PresenterFactory = std::function<std::unique_ptr<Presenter>(QWidget &window, QSize field,
+                                                                  QPoint origin, int overlayRows)>;
 
 // The presenter that suits the display: on X11 our own puts of shared memory when the
 // window's pixels are 32-bit BGRX, else Qt's painting of the window (offscreen, other
 // visuals). CAROMBA_PRESENTER=x11 or =qt forces one, for tests; where X11 cannot present,
 // Qt's painting stands in, and standard error says so.
-std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, int overlayRows);
+std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, QPoint origin,
+                                           int overlayRows);
 
 } // namespace caromba

@@ -8,8 +8,8 @@
 namespace caromba
 {
 
-QtPresenter::QtPresenter(QWidget &window, QSize field)
-    : window_(&window), pixels_(field, QImage::Format_RGB32), bits_(pixels_.bits())
+QtPresenter::QtPresenter(QWidget &window, QSize field, QPoint origin)
+    : window_(&window), origin_(origin), pixels_(field, QImage::Format_RGB32), bits_(pixels_.bits())
 {
 }
 
@@ -23,20 +23,26 @@ void QtPresenter::present(std::span<const QRect> fieldRects, std::span<const QRe
     const qreal ratio = window_->devicePixelRatioF();
     QRegion logical;
     for (const QRect &rect : fieldRects)
-        logical += logicalRect(rect, ratio);
+        logical += logicalRect(rect.translated(-origin_), ratio);
     if (!logical.isEmpty())
         window_->update(logical);
 }
 
 void QtPresenter::expose(const QRect &area)
 {
-    const qreal ratio = window_->devicePixelRatioF();
-    QPainter painter(window_);
+    paintField(*window_, pixels_, origin_, area);
+}
+
+void paintField(QWidget &window, const QImage &field, QPoint origin, const QRect &area)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    QPainter painter(&window);
     painter.scale(1 / ratio, 1 / ratio);
-    const QRect fromField = area.intersected(pixels_.rect());
+    painter.translate(-origin);
+    const QRect fromField = area.intersected(field.rect());
     if (!fromField.isEmpty())
-        painter.drawImage(fromField.topLeft(), pixels_, fromField);
-    const QColor background = window_->palette().color(QPalette::Window);
+        painter.drawImage(fromField.topLeft(), field, fromField);
+    const QColor background = window.palette().color(QPalette::Window);
     for (const QRect &rest : QRegion(area).subtracted(QRegion(fromField)))
         painter.fillRect(rest, background);
 }

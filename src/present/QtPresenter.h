@@ -17,7 +17,8 @@ namespace caromba
 class QtPresenter : public Presenter
 {
 public:
-    QtPresenter(QWidget &window, QSize field);
+    // The window's top-left corner lies at origin of the field.
+    QtPresenter(QWidget &window, QSize field, QPoint origin);
 
     Pixels field() override;
     Pixels overlay() override { return {}; }
@@ -30,8 +31,14 @@ public:
 
 private:
     QWidget *window_;
+    QPoint origin_;
     QImage pixels_;
     uchar *bits_; // taken once: a later bits() would copy an image that a painter shares
 };
+
+// Paints this area of a field (device pixels of the field) into a window whose top-left
+// corner lies at origin of the field, from the window's paint event; what lies beyond the
+// field is in the window's background colour.
+void paintField(QWidget &window, const QImage &field, QPoint origin, const QRect &area);
 
 } // namespace caromba

@@ -4,9 +4,11 @@
 #include "engine/DrawModes.h"
 #include "engine/Engine.h"
 #include "raster/PixelFont.h"
+#include "saver/FieldView.h"
 #include "system/Application.h"
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
+#include "system/ScreenLayout.h"
 #include "system/ScreenMetrics.h"
 #include "system/StopSignals.h"
 #include "system/WindowWatch.h"
@@ -16,6 +18,7 @@
 #include <QCloseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <cstdlib>
 #include <optional>
@@ -209,8 +212,12 @@ void TScrn::FormActivate()
 
     if (!isVisible())
         show();
+    for (const std::unique_ptr<FieldView> &view : views_)
+        view->show();
 
-    if (!hosted_) {
+    // A Wayland compositor gives a full-screen surface the input without a grab, and Qt
+    // grabs there only for pop-ups.
+    if (!hosted_ && !ScreenLayout::fullScreenByState()) {
         grabMouse();
         grabKeyboard();
     }
@@ -251,16 +258,49 @@ void TScrn::coverField(QSize field)
 {
     // The field has one pixel per device pixel; Qt places and sizes windows in logical
     // pixels, which differ on a scaled screen.
-    setGeometry(QRect(QPoint(0, 0), logicalSize(field, devicePixelRatioF())));
+    const qreal ratio = devicePixelRatioF();
+    views_.clear();
+    fieldOrigin_ = QPoint(0, 0);
+    if (hosted_ || !ScreenLayout::fullScreenByState()) {
+        // One window over the host's, or over the X screen and so every monitor. The window
+        // itself is placed, not its frame: under a window manager Qt takes the frame of
+        // a host's window for ours.
+        setGeometry(QRect(QPoint(0, 0), logicalSize(field, ratio)));
+        return;
+    }
+    // A Wayland client places nothing: one full-screen surface on each output, this window
+    // on the primary one.
+    const std::vector<ScreenLayout::Monitor> monitors = ScreenLayout::monitors();
+    if (monitors.empty()) {
+        resize(logicalSize(field, ratio));
+        return;
+    }
+    fieldOrigin_ = monitors.front().field.topLeft();
+    setScreen(monitors.front().screen);
+    resize(logicalSize(monitors.front().field.size(), ratio));
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    const FieldView::Input input{[this] { FormKeyDown(); }, [this] { FormMouseDown(); },
+                                 [this](QPoint at) { FormMouseMove(at.x(), at.y()); }};
+    for (std::size_t i = 1; i < monitors.size(); ++i) {
+        views_.push_back(std::make_unique<FieldView>(surface_.image(), *monitors[i].screen,
+                                                     monitors[i].field, input));
+        if (isVisible())
+            views_.back()->show();
+    }
 }
 
-// Along the top edge: Panel1 at the left, Panel2 ending at the right edge, Panel3 in the
-// middle, also after a panel has grown to show a wide value.
+// Along the top edge of the primary monitor: Panel1 at the left, Panel2 ending at the
+// right edge, Panel3 in the middle, also after a panel has grown to show a wide value.
 void TScrn::placePanels()
 {
-    const int width = this->width(); // the screen's, in the panels' logical pixels
-    Panel2()->move(width - Panel2()->width(), Panel2()->y());
-    Panel3()->move((width - Panel3()->width()) / 2, Panel3()->y());
+    // The primary monitor's part of this window, in the panels' logical pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QRect area =
+        hosted_ ? rect()
+                : logicalRect(ScreenLayout::primaryArea().translated(-fieldOrigin_), ratio);
+    Panel1()->move(area.x(), area.y());
+    Panel2()->move(area.x() + area.width() - Panel2()->width(), area.y());
+    Panel3()->move(area.x() + (area.width() - Panel3()->width()) / 2, area.y());
 }
 
 void TScrn::AppIdle(bool &)
@@ -299,10 +339,11 @@ void TScrn::FormMouseMove(int x, int y)
 void TScrn::StopSaver()
 {
     App().SetOnIdle({});
-    if (!hosted_) {
+    if (!hosted_ && !ScreenLayout::fullScreenByState()) {
         releaseMouse();
         releaseKeyboard();
     }
+    views_.clear();
     close();
 }
 
@@ -318,7 +359,7 @@ void TScrn::attachSurface(QSize size)
     surface_.resize(0, 0); // lets go of the presenter's pixels
     overlay_->attach(nullptr);
     presenter_.reset();
-    presenter_ = presenterFactory_(*this, size, overlay_->rows());
+    presenter_ = presenterFactory_(*this, size, fieldOrigin_, overlay_->rows());
     const Presenter::Pixels field = presenter_->field();
     surface_.resize(field.size.width(), field.size.height(), field.bits, field.bytesPerLine);
     overlay_->attach(presenter_.get());
@@ -333,6 +374,13 @@ void TScrn::showChanged()
     if (!presenter_)
         return; // nothing shows before the first set-up
     const std::span<const QRect> changed = surface_.takeChangedRects();
+    if (!views_.empty()) {
+        QRegion region;
+        for (const QRect &rect : changed)
+            region += rect;
+        for (const std::unique_ptr<FieldView> &view : views_)
+            view->fieldChanged(region);
+    }
     if (overlay_->drawsValues())
         overlay_->present(changed);
     else
@@ -390,7 +438,7 @@ void TScrn::paintEvent(QPaintEvent *event)
     const qreal ratio = devicePixelRatioF();
     for (const QRect &logical : event->region()) {
         if (presenter_)
-            presenter_->expose(deviceRect(logical, ratio));
+            presenter_->expose(deviceRect(logical, ratio).translated(fieldOrigin_));
         else
             QPainter(this).fillRect(logical, palette().color(QPalette::Window));
     }
@@ -413,8 +461,8 @@ void TScrn::mouseMoveEvent(QMouseEvent *event)
 {
     if (hosted_)
         return;
-    // Client coordinates are the screen's device pixels, as the field's are.
-    const QPoint at = (event->position() * devicePixelRatioF()).toPoint();
+    // Client coordinates are the field's device pixels.
+    const QPoint at = (event->position() * devicePixelRatioF()).toPoint() + fieldOrigin_;
     FormMouseMove(at.x(), at.y());
 }
 

@@ -26,6 +26,8 @@ class TScrn;
 namespace caromba
 {
 
+class FieldView;
+
 // The window of a saver run: borderless, black, covering the screen, on which the engine
 // draws; it asks for one frame each time the message loop has nothing else to do and
 // ends the saver on input.
@@ -96,7 +98,7 @@ private:
     // Sizes window and surface to screenSize(), sets up the scene and places the panels on the
     // new width; false when that failed.
     bool coverScreenWithScene();
-    // Places and sizes the window over the field, the screen or the host's window.
+    // Places this window, and on Wayland a view on each other monitor, over the field.
     void coverField(QSize field);
     void placePanels();
 
@@ -123,6 +125,9 @@ private:
     std::vector<ProgressPanel> panels_; // Panel1, Panel2, Panel3
     std::unique_ptr<PanelOverlay> overlay_;
     bool hosted_ = false;
+    // Where this window's top-left corner lies in the field, in device pixels.
+    QPoint fieldOrigin_;
+    std::vector<std::unique_ptr<FieldView>> views_;
 };
 
 // The cursor counter rules of the saver window's module.

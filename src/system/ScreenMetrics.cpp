@@ -1,7 +1,7 @@
 #include "system/ScreenMetrics.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "system/ScreenLayout.h"
+
 #include <cmath>
 
 namespace caromba
@@ -21,10 +21,7 @@ QSize screenSize()
 {
     if (fixedSize)
         return *fixedSize;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QSize(640, 480);
-    return screen->geometry().size() * screen->devicePixelRatio();
+    return ScreenLayout::fieldSize();
 }
 
 QSize logicalSize(QSize device, qreal ratio)

@@ -7,7 +7,8 @@
 namespace caromba
 {
 
-// The size in device pixels of the screen, or of the host window, that the saver covers.
+// The size in device pixels of the field that the saver covers: the host window, or the
+// bounding box of every monitor.
 QSize screenSize();
 
 // Fixes the size that screenSize reports (a host window, the headless renderer), or

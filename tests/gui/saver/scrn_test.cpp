@@ -59,7 +59,7 @@ protected:
     // A saver window whose frames go to a fake presenter, presenter.
     TScrn &activatedOnFake()
     {
-        return activated([this](QWidget &, QSize field, int overlayRows) {
+        return activated([this](QWidget &, QSize field, QPoint, int overlayRows) {
             auto fake = std::make_unique<FakePresenter>(field, overlayRows);
             presenter = fake.get();
             return fake;
