@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QWindow>
 
 namespace caromba
 {
@@ -22,6 +23,8 @@ FieldView::FieldView(const QImage &field, QScreen &screen, QRect part, Input inp
     setScreen(&screen);
     resize(logicalSize(part.size(), screen.devicePixelRatio()));
     setWindowState(Qt::WindowFullScreen);
+    winId();
+    windowHandle()->setScreen(&screen);
 }
 
 void FieldView::fieldChanged(const QRegion &changed)

@@ -1,0 +1,112 @@
+"""caromb in a Wayland session as a user's runs: sway's headless backend as an
+unprivileged user. The saver is full screen on every output with one field across them,
+follows an output added while it runs, ends on a key, starts from swayidle as the README
+says, and the X11 host modes say that they need X11."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from waysession import WaySession, missing_tools
+from xsession import gradient_pictures, settings_text, wait_until
+
+CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
+
+
+@unittest.skipIf(missing_tools(), f"missing {', '.join(missing_tools())}")
+class WaylandTest(unittest.TestCase):
+    def setUp(self):
+        self.w = WaySession(1024, 768)
+        one, two = gradient_pictures(self.w.home, "320x240")
+        # Both balls start on the first output; the second lies beyond its right edge.
+        self.w.write_config(settings_text({
+            "BMP1": one, "BMP2": two, "Rand1": 0, "Rand2": 0, "ShowProgress": 1,
+            "Size1": 4, "PosX1": 300, "PosY1": 300, "VelX1": 6, "VelY1": 0,
+            "Size2": 3, "PosX2": 700, "PosY2": 500, "VelX2": 0, "VelY2": 2}))
+        self.w.own()
+
+    def tearDown(self):
+        self.w.close()
+
+    def pixel(self, shot, x, y):
+        out = subprocess.run(["convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        return out.strip()
+
+    def coloured_share(self, shot):
+        out = subprocess.run(["convert", shot, "-colorspace", "HSL", "-channel", "G",
+                              "-separate", "-threshold", "20%", "-format", "%[fx:mean]",
+                              "info:"], capture_output=True, text=True, check=True).stdout
+        return float(out)
+
+    def saver_windows(self, count):
+        """The saver's windows once there are that many, each full screen."""
+        found = []
+
+        def look():
+            found[:] = [w for w in self.w.windows() if w[0] == "caromb"]
+            return len(found) == count and all(w[2] == 1 for w in found)
+        wait_until(look, timeout=20)
+        return found
+
+    def test_full_screen_on_every_output_with_one_field(self):
+        second = self.w.add_output(800, 600, 1024, 0)
+        outputs = self.w.outputs()
+        proc = self.w.start([CAROMB, "/s"], stderr=subprocess.PIPE)
+        windows = self.saver_windows(2)
+        self.assertEqual(sorted(w[1] for w in windows), sorted(outputs.values()))
+        # Ball 1 travels right: from the first output onto the second.
+        self.assertTrue(wait_until(lambda: self.coloured_share(
+            self.w.screenshot(second)) > 0.01, timeout=30), "no ball reached the second output")
+        for name in outputs:
+            shot = self.w.screenshot(name)
+            # Black to the bottom corners, where sway's own background would show.
+            width, height = outputs[name][2:]
+            for x, y in ((2, height - 3), (width - 3, height - 3)):
+                self.assertIn(self.pixel(shot, x, y), ("black", "srgb(0,0,0)"), (name, x, y))
+        self.assertIsNone(proc.poll())
+        self.assertEqual(self.w.run(["wtype", "q"]).returncode, 0)
+        self.assertEqual(proc.wait(timeout=15), 0)
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def test_an_output_added_while_it_runs_is_covered_too(self):
+        proc = self.w.start([CAROMB, "/s"])
+        self.assertEqual(len(self.saver_windows(1)), 1)
+        second = self.w.add_output(640, 480, 1024, 0)
+        windows = self.saver_windows(2)
+        self.assertIn(self.w.outputs()[second], [w[1] for w in windows])
+        self.assertIsNone(proc.poll())
+
+    def test_swayidle_starts_the_saver(self):
+        # As the README says, with a timeout of one second.
+        idle = self.w.start(["swayidle", "-w", "timeout", "1", f"'{CAROMB}' /s"])
+        self.assertTrue(wait_until(lambda: self.w.pids(f"^{CAROMB} /s$"), timeout=30),
+                        "swayidle did not start the saver")
+        self.assertEqual(len(self.saver_windows(1)), 1)
+        self.assertIsNone(idle.poll())
+
+    def test_the_setup_dialog_opens(self):
+        proc = self.w.start([CAROMB, "/c"])
+        self.assertTrue(wait_until(lambda: any(w[0] == "caromb" for w in self.w.windows()),
+                                   timeout=20))
+        self.assertIsNone(proc.poll())
+
+    def test_the_x11_host_modes_say_that_they_need_x11(self):
+        for args in (("-root",), ("-window-id", "5")):
+            with self.subTest(args=args):
+                done = self.w.run([CAROMB, *args])
+                self.assertEqual(done.returncode, 1)
+                self.assertIn("X11", done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+
+    def test_no_compositor_and_no_display_is_one_line_and_exit_1(self):
+        done = self.w.run([CAROMB, "/s"], extra={"WAYLAND_DISPLAY": "wayland-none"})
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.splitlines(),
+                         ["caromb: no display to show a window on (DISPLAY is not set, no "
+                          "Wayland compositor answers at WAYLAND_DISPLAY wayland-none)"])
+
+
+if __name__ == "__main__":
+    unittest.main()
