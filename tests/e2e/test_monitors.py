@@ -1,0 +1,112 @@
+"""caromb /s over the monitors of an X11 session: two Xinerama heads of a Xephyr inside
+Xvfb make one field under one window, the X screen resized while the saver runs sets the
+scene up again at the new size, and a preview under a window manager keeps its host
+window's origin and size after every resize."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+from xsession import CAROMB, XTestCase, settings_text, wait_exit, wait_until
+
+
+def geometry(env, window):
+    """A window's position within its parent and size, as xwininfo reports them."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], env=env, capture_output=True,
+                          text=True, check=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return tuple(int(fields[key]) for key in ("Relative upper-left X", "Relative upper-left Y",
+                                              "Width", "Height"))
+
+
+@unittest.skipUnless(shutil.which("Xephyr"), "Xephyr is missing")
+class TwoHeadsTest(XTestCase):
+    width, height = 1700, 700
+
+    def test_one_window_covers_both_heads(self):
+        # Xephyr needs a free display of its own: the next number after our Xvfb's that
+        # has no socket.
+        number = int(self.x.display[1:]) + 1
+        while os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            number += 1
+        xephyr = subprocess.Popen(["Xephyr", f":{number}", "-screen", "800x600", "-screen",
+                                   "800x600", "+xinerama", "-nolisten", "tcp", "-noreset"],
+                                  env=self.x.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.x.processes.append(xephyr)
+        inner = dict(self.x.env, DISPLAY=f":{number}")
+        self.assertTrue(wait_until(lambda: subprocess.run(
+            ["xdpyinfo"], env=inner, capture_output=True).returncode == 0, timeout=20))
+        self.x.write_config(settings_text({"Mode": 3}))  # Checkers: squares all over
+        proc = subprocess.Popen([os.path.abspath(CAROMB), "/s"], env=inner,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.x.processes.append(proc)
+        window = None
+
+        def found():
+            nonlocal window
+            ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                 env=inner, capture_output=True, text=True).stdout.split()
+            window = ids[0] if ids else None
+            return window is not None
+        self.assertTrue(wait_until(found, timeout=20))
+        self.assertEqual(geometry(inner, window), (0, 0, 1600, 600))
+        shot = f"{self.x.home}/heads.png"
+        # Both heads fill with squares.
+        for head in ("800x600+0+0", "800x600+800+0"):
+            def coloured():
+                subprocess.run(["import", "-window", "root", shot], env=inner, check=True)
+                return self.x.mean(shot, head) > 0.05
+            self.assertTrue(wait_until(coloured, timeout=20), head)
+        proc.terminate()
+        self.assertIsNotNone(wait_exit(proc))
+
+
+class ScreenChangeTest(XTestCase):
+    def test_the_window_follows_the_x_screen_when_it_is_resized(self):
+        self.x.write_config(settings_text({"Mode": 3}))
+        proc = self.x.start("/s")
+        window = self.x.window_of(proc)
+        self.assertIsNotNone(window)
+        self.assertTrue(wait_until(lambda: geometry(self.x.env, window)[2:] == (1024, 768)))
+        # xrandr reports an error for the output it cannot shrink; the screen changes.
+        self.x.run("xrandr", "--fb", "640x480", check=False)
+        self.assertTrue(wait_until(lambda: geometry(self.x.env, window)[2:] == (640, 480),
+                                   timeout=15), geometry(self.x.env, window))
+        self.assertIsNone(proc.poll())
+        proc.terminate()
+        self.assertIsNotNone(wait_exit(proc))
+
+
+@unittest.skipUnless(shutil.which("openbox"), "openbox is missing")
+class PreviewUnderWindowManagerTest(XTestCase):
+    def test_the_preview_keeps_the_host_windows_origin_and_size(self):
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.x.processes.append(wm)
+        self.assertTrue(wait_until(lambda: "window id" in self.x.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout))
+        _, host = self.x.host_window(50, 50, 320, 240)
+        proc = self.x.start("-window-id", str(host))
+        child = []
+
+        def embedded():
+            tree = self.x.run("xwininfo", "-children", "-id", str(host)).stdout
+            child[:] = [line.split()[0] for line in tree.splitlines()
+                        if line.strip().startswith("0x")]
+            return bool(child)
+        self.assertTrue(wait_until(embedded, timeout=15))
+        for width, height in ((400, 300), (200, 150), (640, 480)):
+            with self.subTest(size=(width, height)):
+                self.x.xdotool("windowsize", str(host), str(width), str(height))
+                self.assertTrue(wait_until(lambda: geometry(self.x.env, child[0]) ==
+                                           (0, 0, width, height), timeout=15),
+                                geometry(self.x.env, child[0]))
+        self.assertIsNone(proc.poll())
+        proc.terminate()
+        self.assertIsNotNone(wait_exit(proc))
+
+
+if __name__ == "__main__":
+    unittest.main()
