@@ -295,9 +295,7 @@ void TScrn::placePanels()
 {
     // The primary monitor's part of this window, in the panels' logical pixels.
     const qreal ratio = devicePixelRatioF();
-    const QRect area =
-        hosted_ ? rect()
-                : logicalRect(ScreenLayout::primaryArea().translated(-fieldOrigin_), ratio);
+    const QRect area = logicalRect(panelArea().translated(-fieldOrigin_), ratio);
     Panel1()->move(area.x(), area.y());
     Panel2()->move(area.x() + area.width() - Panel2()->width(), area.y());
     Panel3()->move(area.x() + (area.width() - Panel3()->width()) / 2, area.y());

@@ -24,6 +24,13 @@ QSize screenSize()
     return ScreenLayout::fieldSize();
 }
 
+QRect panelArea()
+{
+    if (fixedSize)
+        return QRect(QPoint(0, 0), *fixedSize);
+    return ScreenLayout::primaryArea();
+}
+
 QSize logicalSize(QSize device, qreal ratio)
 {
     return QSize(static_cast<int>(std::ceil(device.width() / ratio)),

@@ -11,6 +11,10 @@ namespace caromba
 // bounding box of every monitor.
 QSize screenSize();
 
+// The part of the field, in device pixels, that the progress panels stay in: the primary
+// monitor's, or the whole of a fixed field.
+QRect panelArea();
+
 // Fixes the size that screenSize reports (a host window, the headless renderer), or
 // goes back to the real screen with std::nullopt.
 void setScreenSize(std::optional<QSize> size);
