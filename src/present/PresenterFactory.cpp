@@ -1,6 +1,7 @@
 #include "present/PresenterFactory.h"
 
 #include "present/QtPresenter.h"
+#include "present/WaylandPresenter.h"
 #include "present/X11Presenter.h"
 
 #include <QWidget>
@@ -14,7 +15,7 @@ namespace caromba
 namespace
 {
 
-enum class Choice { Best, X11, Qt };
+enum class Choice { Best, X11, Wayland, Qt };
 
 Choice forcedChoice()
 {
@@ -22,10 +23,13 @@ Choice forcedChoice()
     const std::string_view name = value ? value : "";
     if (name == "x11")
         return Choice::X11;
+    if (name == "wayland")
+        return Choice::Wayland;
     if (name == "qt")
         return Choice::Qt;
     if (!name.empty())
-        std::fprintf(stderr, "caromb: CAROMBA_PRESENTER=%s is neither x11 nor qt; ignored\n",
+        std::fprintf(stderr,
+                     "caromb: CAROMBA_PRESENTER=%s is none of x11, wayland and qt; ignored\n",
                      value);
     return Choice::Best;
 }
@@ -36,12 +40,21 @@ std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, QPoint 
                                            int overlayRows)
 {
     const Choice choice = forcedChoice();
-    if (choice != Choice::Qt && origin.isNull()) {
-        if (auto x11 = X11Presenter::create(std::uint32_t(window.winId()), field, overlayRows))
-            return x11;
+    if (choice == Choice::Best || choice == Choice::X11) {
+        // An X11 window shows the field from its top-left corner.
+        if (origin.isNull())
+            if (auto x11 = X11Presenter::create(std::uint32_t(window.winId()), field, overlayRows))
+                return x11;
         if (choice == Choice::X11)
             std::fprintf(stderr, "caromb: CAROMBA_PRESENTER=x11, but X11 cannot show this "
                                  "window's pixels; Qt paints them\n");
+    }
+    if (choice == Choice::Best || choice == Choice::Wayland) {
+        if (auto wayland = WaylandPresenter::create(window, field, origin, overlayRows))
+            return wayland;
+        if (choice == Choice::Wayland)
+            std::fprintf(stderr, "caromb: CAROMBA_PRESENTER=wayland, but Wayland cannot show "
+                                 "this window's pixels; Qt paints them\n");
     }
     return std::make_unique<QtPresenter>(window, field, origin);
 }

@@ -17,9 +17,10 @@ using PresenterFactory = std::function<std::unique_ptr<Presenter>(QWidget &windo
                                                                   QPoint origin, int overlayRows)>;
 
 // The presenter that suits the display: on X11 our own puts of shared memory when the
-// window's pixels are 32-bit BGRX, else Qt's painting of the window (offscreen, other
-// visuals). CAROMBA_PRESENTER=x11 or =qt forces one, for tests; where X11 cannot present,
-// Qt's painting stands in, and standard error says so.
+// window's pixels are 32-bit BGRX, on Wayland our own wl_shm buffers when the window is
+// unscaled, else Qt's painting of the window (offscreen, other visuals, scaled outputs).
+// CAROMBA_PRESENTER=x11, =wayland or =qt forces one, for tests; where the one forced
+// cannot present, Qt's painting stands in, and standard error says so.
 std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, QPoint origin,
                                            int overlayRows);
 
