@@ -42,6 +42,8 @@ class WaySession:
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
         os.makedirs(os.path.join(self.home, ".config", "caromb"))
+        # caromb keeps its instance lock in the home of the password entry.
+        subprocess.run(["usermod", "-d", self.home, USER], check=True, capture_output=True)
         self.config = os.path.join(self.home, "sway.conf")
         with open(self.config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
