@@ -1,7 +1,8 @@
 """caromb in a Wayland session as a user's runs: sway's headless backend as an
 unprivileged user. The saver is full screen on every output with one field across them,
-follows an output added while it runs, ends on a key, starts from swayidle as the README
-says, and the X11 host modes say that they need X11."""
+follows an output added while it runs, ends on a key, a button or a motion of three
+pixels on both axes, starts from swayidle as the README says, and the X11 host modes say
+that they need X11."""
 
 import os
 import subprocess
@@ -73,6 +74,43 @@ class WaylandTest(unittest.TestCase):
                                    timeout=30), "no key ended the saver")
         self.assertEqual(proc.wait(timeout=15), 0)
         self.assertEqual(proc.stderr.read(), b"")
+
+    def pointer_device(self):
+        """A pointer for the seat, so that swaymsg's cursor commands reach the saver."""
+        program = os.environ.get("CAROMBA_POINTER_DEVICE")
+        if not program or not os.path.exists(program):
+            self.skipTest("CAROMBA_POINTER_DEVICE names no pointer_device")
+        device = self.w.start([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.assertEqual(device.stdout.readline(), b"ready\n")
+        self.assertTrue(wait_until(lambda: '"pointer"' in self.w.swaymsg(
+            "-t", "get_inputs").stdout, timeout=10))
+        return device
+
+    def test_pointer_motion_and_buttons_end_it_by_the_saver_rules(self):
+        device = self.pointer_device()
+
+        def cursor_at(x, y):
+            self.w.swaymsg("seat", "seat0", "cursor", "set", str(x), str(y))
+        cursor_at(500, 400)
+        proc = self.w.start([CAROMB, "/s"])
+        self.assertEqual(len(self.saver_windows(1)), 1)
+        # The first motion sets the reference: at 500,400 where the window came under the
+        # pointer, or at 501,401. From there far on one axis alone, or two pixels on both,
+        # do not end the saver; three on both do.
+        cursor_at(501, 401)
+        for x, y in ((510, 401), (501, 410), (502, 402)):
+            cursor_at(x, y)
+            time.sleep(0.5)
+            self.assertIsNone(proc.poll(), (x, y))
+        cursor_at(504, 404)
+        self.assertEqual(proc.wait(timeout=15), 0)
+        # A button alone ends it too.
+        proc = self.w.start([CAROMB, "/s"])
+        self.assertEqual(len(self.saver_windows(1)), 1)
+        device.stdin.write(b"button\n")
+        device.stdin.flush()
+        self.assertEqual(proc.wait(timeout=15), 0)
+        device.stdin.close()
 
     def test_an_output_added_while_it_runs_is_covered_too(self):
         proc = self.w.start([CAROMB, "/s"])
