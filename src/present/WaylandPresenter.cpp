@@ -114,6 +114,9 @@ bool WaylandPresenter::connect(wl_display *display, wl_surface *surface)
     wl_surface_set_opaque_region(surface_, opaque);
     wl_region_destroy(opaque);
     window_->installEventFilter(this);
+    retry_.setSingleShot(true);
+    retry_.setInterval(4);
+    retry_.callOnTimeout([this] { commit(); });
     commit();
     return true;
 }
@@ -221,8 +224,13 @@ bool WaylandPresenter::commit()
     if (!window_->isExposed())
         return false;
     Buffer *free = !buffers_[0].busy ? &buffers_[0] : !buffers_[1].busy ? &buffers_[1] : nullptr;
-    if (!free || free->stale.empty())
-        return false; // both held: what changed waits in their stale lists for the next present
+    if (!free) {
+        if (!buffers_[0].stale.empty() || !buffers_[1].stale.empty())
+            retry_.start();
+        return false;
+    }
+    if (free->stale.empty())
+        return false;
     for (const QRect &rect : free->stale)
         copy(free->bits, rect);
     wl_surface_attach(surface_, free->buffer, 0, 0);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,9 @@ private:
     uchar *mapped_ = nullptr;
     std::size_t mappedBytes_ = 0;
     std::array<Buffer, 2> buffers_;
+    // While both buffers are held, what changed is shown once one is released, also when
+    // no present follows (the last frame).
+    QTimer retry_;
 };
 
 } // namespace caromba
