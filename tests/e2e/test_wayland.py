@@ -5,6 +5,7 @@ pixels on both axes, starts from swayidle as the README says, and the X11 host m
 that they need X11."""
 
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -73,6 +74,28 @@ class WaylandTest(unittest.TestCase):
                                    and wait_until(lambda: proc.poll() is not None, timeout=2),
                                    timeout=30), "no key ended the saver")
         self.assertEqual(proc.wait(timeout=15), 0)
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def differing(self, shot, dump):
+        """How many pixels of the screenshot differ from the saver's pixels."""
+        result = subprocess.run(["compare", "-metric", "AE", shot, dump, "null:"],
+                                capture_output=True, text=True, timeout=60)
+        return int(float(result.stderr.split()[0]))
+
+    def test_the_screen_shows_the_frames_and_panels_exactly(self):
+        # Our own wl_shm buffers show the saver's pixels with the progress panels over
+        # them, pixel for pixel, the last frame too.
+        dump = os.path.join(self.w.home, "surface.png")
+        proc = self.w.start([CAROMB, "/s"], extra={
+            "CAROMBA_PRESENTER": "wayland", "CAROMBA_STOP_AFTER": "40",
+            "CAROMBA_SURFACE_DUMP": dump}, stderr=subprocess.PIPE)
+        self.assertTrue(wait_until(lambda: os.path.exists(dump), timeout=30),
+                        "the saver never reached its last frame")
+        # The last frame may still be on its way when the file appears.
+        self.assertTrue(wait_until(lambda: self.differing(self.w.screenshot(), dump) == 0,
+                                   timeout=20, step=0.3))
+        os.kill(self.w.pid_of("caromb"), signal.SIGTERM)
+        proc.wait(timeout=15)
         self.assertEqual(proc.stderr.read(), b"")
 
     def pointer_device(self):
