@@ -8,7 +8,6 @@
 #include "system/Application.h"
 #include "system/Cursor.h"
 #include "system/EventTypes.h"
-#include "system/ScreenLayout.h"
 #include "system/ScreenMetrics.h"
 #include "system/StopSignals.h"
 #include "system/WindowWatch.h"
@@ -256,37 +255,44 @@ bool TScrn::coverScreenWithScene()
 
 void TScrn::coverField(QSize field)
 {
+    views_.clear();
+    const std::vector<ScreenLayout::Monitor> others = placeOverField(field);
+    const FieldView::Input input{[this] { FormKeyDown(); }, [this] { FormMouseDown(); },
+                                 [this](QPoint at) { FormMouseMove(at.x(), at.y()); }};
+    for (const ScreenLayout::Monitor &monitor : others) {
+        views_.push_back(
+            std::make_unique<FieldView>(surface_.image(), *monitor.screen, monitor.field, input));
+        if (isVisible())
+            views_.back()->show();
+    }
+}
+
+std::vector<ScreenLayout::Monitor> TScrn::placeOverField(QSize field)
+{
     // The field has one pixel per device pixel; Qt places and sizes windows in logical
     // pixels, which differ on a scaled screen.
     const qreal ratio = devicePixelRatioF();
-    views_.clear();
     fieldOrigin_ = QPoint(0, 0);
     if (hosted_ || !ScreenLayout::fullScreenByState()) {
         // One window over the host's, or over the X screen and so every monitor. The window
         // itself is placed, not its frame: under a window manager Qt takes the frame of
         // a host's window for ours.
         setGeometry(QRect(QPoint(0, 0), logicalSize(field, ratio)));
-        return;
+        return {};
     }
     // A Wayland client places nothing: one full-screen surface on each output, this window
     // on the primary one.
-    const std::vector<ScreenLayout::Monitor> monitors = ScreenLayout::monitors();
+    std::vector<ScreenLayout::Monitor> monitors = ScreenLayout::monitors();
     if (monitors.empty()) {
         resize(logicalSize(field, ratio));
-        return;
+        return {};
     }
     fieldOrigin_ = monitors.front().field.topLeft();
     setScreen(monitors.front().screen);
     resize(logicalSize(monitors.front().field.size(), ratio));
     setWindowState(windowState() | Qt::WindowFullScreen);
-    const FieldView::Input input{[this] { FormKeyDown(); }, [this] { FormMouseDown(); },
-                                 [this](QPoint at) { FormMouseMove(at.x(), at.y()); }};
-    for (std::size_t i = 1; i < monitors.size(); ++i) {
-        views_.push_back(std::make_unique<FieldView>(surface_.image(), *monitors[i].screen,
-                                                     monitors[i].field, input));
-        if (isVisible())
-            views_.back()->show();
-    }
+    monitors.erase(monitors.begin());
+    return monitors;
 }
 
 // Along the top edge of the primary monitor: Panel1 at the left, Panel2 ending at the
@@ -421,7 +427,7 @@ void TScrn::showEvent(QShowEvent *event)
         const QSize field = screenSize();
         try {
             checkFieldSize(field);
-            coverField(field);
+            placeOverField(field);
         } catch (const std::runtime_error &) {
         }
     }

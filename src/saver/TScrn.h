@@ -8,6 +8,7 @@
 #include "saver/ProgressPanel.h"
 #include "saver/ValueLabel.h"
 #include "system/FrameProbe.h"
+#include "system/ScreenLayout.h"
 
 #include <QWidget>
 #include <array>
@@ -100,6 +101,8 @@ private:
     bool coverScreenWithScene();
     // Places this window, and on Wayland a view on each other monitor, over the field.
     void coverField(QSize field);
+    // Places this window alone; the monitors beyond its own that want a view (Wayland).
+    std::vector<ScreenLayout::Monitor> placeOverField(QSize field);
     void placePanels();
 
     std::int16_t LastMouseX = 0;
