@@ -175,10 +175,20 @@ void WaylandPresenter::setOverlays(std::span<const QRect> rects)
 
 void WaylandPresenter::markStale(std::span<const QRect> rects)
 {
+    // A buffer the compositor holds for long (an output turned off) would gather every
+    // frame's rectangles: past a few it lacks their bounding box, copied once.
+    constexpr std::size_t MostStale = 32;
     for (const QRect &rect : rects)
         if (const QRect inside = rect.intersected(area_); !inside.isEmpty())
-            for (Buffer &buffer : buffers_)
+            for (Buffer &buffer : buffers_) {
                 buffer.stale.push_back(inside);
+                if (buffer.stale.size() > MostStale) {
+                    QRect box;
+                    for (const QRect &stale : buffer.stale)
+                        box |= stale;
+                    buffer.stale = {box};
+                }
+            }
 }
 
 void WaylandPresenter::present(std::span<const QRect> fieldRects,
