@@ -94,19 +94,14 @@ void buildBackdrop(int ball, const BallBackdrop &backdrop, PictureChoice &choice
 {
     Bitmap &holder = Scrn->ImagePicture(ball);
     Bitmap b;
-    const auto fallback = [&] {
-        paintFallback(b, backdrop);
-        holder = b;
-    };
     try {
         b = loadPicture(backdrop.fileName, choice);
-    } catch (const NoPictureInFolder &error) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     error.what());
-        fallback();
-        return;
-    } catch (const BitmapOpenError &) {
-        fallback();
+    } catch (const BitmapOpenError &error) {
+        if (dynamic_cast<const NoPictureInFolder *>(&error))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         error.what());
+        paintFallback(b, backdrop);
+        holder = b;
         return;
     }
     holder = b;
