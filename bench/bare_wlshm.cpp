@@ -6,11 +6,11 @@
 //
 //     bare_wlshm [SECONDS]        (0 or none: until killed)
 
+#include "bare_discs.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,32 +25,9 @@
 namespace
 {
 
-constexpr std::int64_t PeriodNs = 1'000'000'000 / 60;
-
-struct Ball {
-    double x, y, vx, vy;
-    int d;
-    std::vector<int> edge; // per row of the disc, its first pixel
-};
-
-std::vector<int> discEdges(int d)
-{
-    std::vector<int> edge(std::size_t(d), d);
-    for (int y = 0; y < d; ++y)
-        for (int x = 0; x <= d / 2; ++x) {
-            const long dx = 2 * x + 1 - d, dy = 2 * y + 1 - d;
-            if (dx * dx + dy * dy <= long(d) * d) {
-                edge[std::size_t(y)] = x;
-                break;
-            }
-        }
-    return edge;
-}
-
-struct Rect {
-    int left, top, right, bottom;
-    bool empty() const { return right <= left || bottom <= top; }
-};
+using bare::Ball;
+using bare::PeriodNs;
+using bare::Rect;
 
 struct Client {
     wl_compositor *compositor = nullptr;
@@ -213,18 +190,9 @@ int main(int argc, char **argv)
     }
 
     std::vector<std::uint32_t> field(stride * std::size_t(height), 0u);
-    std::vector<std::uint32_t> pictures[2];
-    for (int k = 0; k < 2; ++k) {
-        pictures[k].resize(stride * std::size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pictures[k][std::size_t(y) * stride + std::size_t(x)] =
-                    k ? std::uint32_t((x % 256) << 16 | (y % 256))
-                      : std::uint32_t((y % 256) << 8 | ((x + y) % 256));
-    }
+    const auto pictures = bare::pictures(stride, width, height);
 
-    Ball balls[2] = {{300, 300, 3, 2, 200, discEdges(200)},
-                     {double(width - 400), double(height - 300), -2, 3, 150, discEdges(150)}};
+    auto balls = bare::balls(width, height);
     for (Ball &b : balls) {
         b.x = std::clamp(b.x, 1.0, double(std::max(1, width - b.d - 1)));
         b.y = std::clamp(b.y, 1.0, double(std::max(1, height - b.d - 1)));
@@ -264,32 +232,8 @@ int main(int argc, char **argv)
 
         Rect put[2];
         for (int i = 0; i < 2; ++i) {
-            Ball &b = balls[i];
-            if (b.x + b.vx <= 0 || b.x + b.d + b.vx >= width)
-                b.vx = -b.vx;
-            if (b.y + b.vy <= 0 || b.y + b.d + b.vy >= height)
-                b.vy = -b.vy;
-            b.x += b.vx;
-            b.y += b.vy;
-            const int left = int(std::lround(b.x)), top = int(std::lround(b.y));
-            const Rect old = previous[i];
-            // Black where the old disc was, then the new disc from its picture.
-            for (int y = old.top; y < old.bottom; ++y) {
-                const int e = balls[i].edge[std::size_t(y - old.top)];
-                std::fill(field.data() + std::size_t(y) * stride + std::size_t(old.left + e),
-                          field.data() + std::size_t(y) * stride + std::size_t(old.right - e), 0u);
-            }
-            for (int y = 0; y < b.d; ++y) {
-                const int e = b.edge[std::size_t(y)];
-                const std::size_t at = std::size_t(top + y) * stride + std::size_t(left + e);
-                std::memcpy(field.data() + at, pictures[i].data() + at,
-                            std::size_t(b.d - 2 * e) * 4);
-            }
-            previous[i] = {left, top, left + b.d, top + b.d};
-            put[i] = !old.empty()
-                         ? Rect{std::min(old.left, left), std::min(old.top, top),
-                                std::max(old.right, left + b.d), std::max(old.bottom, top + b.d)}
-                         : previous[i];
+            put[i] = bare::move(balls[std::size_t(i)], previous[i], field.data(),
+                                pictures[std::size_t(i)].data(), stride, width, height);
         }
         // The free buffer lacks what changed since it was last shown, and this frame.
         for (Buffer &buffer : buffers)

@@ -6,8 +6,8 @@
 //
 //     bare_xshm [SECONDS]        (0 or none: until killed)
 
-#include <algorithm>
-#include <cmath>
+#include "bare_discs.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,40 +17,11 @@
 #include <sys/shm.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
-#include <vector>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-namespace
-{
-
-constexpr std::int64_t PeriodNs = 1'000'000'000 / 60;
-
-struct Ball {
-    double x, y, vx, vy;
-    int d;
-    std::vector<int> edge; // per row of the disc, its first pixel
-};
-
-std::vector<int> discEdges(int d)
-{
-    std::vector<int> edge(std::size_t(d), d);
-    for (int y = 0; y < d; ++y)
-        for (int x = 0; x <= d / 2; ++x) {
-            const long dx = 2 * x + 1 - d, dy = 2 * y + 1 - d;
-            if (dx * dx + dy * dy <= long(d) * d) {
-                edge[std::size_t(y)] = x;
-                break;
-            }
-        }
-    return edge;
-}
-
-struct Rect {
-    int left, top, right, bottom;
-};
-
-} // namespace
+using bare::PeriodNs;
+using bare::Rect;
 
 int main(int argc, char **argv)
 {
@@ -75,15 +46,7 @@ int main(int argc, char **argv)
     }
     std::memset(pixels, 0, stride * std::size_t(height) * 4);
 
-    std::vector<std::uint32_t> pictures[2];
-    for (int k = 0; k < 2; ++k) {
-        pictures[k].resize(stride * std::size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pictures[k][std::size_t(y) * stride + std::size_t(x)] =
-                    k ? std::uint32_t((x % 256) << 16 | (y % 256))
-                      : std::uint32_t((y % 256) << 8 | ((x + y) % 256));
-    }
+    const auto pictures = bare::pictures(stride, width, height);
 
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
@@ -96,8 +59,7 @@ int main(int argc, char **argv)
     xcb_map_window(c, window);
     xcb_flush(c);
 
-    Ball balls[2] = {{300, 300, 3, 2, 200, discEdges(200)},
-                     {double(width - 400), double(height - 300), -2, 3, 150, discEdges(150)}};
+    auto balls = bare::balls(width, height);
     Rect previous[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
 
     const int timer = timerfd_create(CLOCK_MONOTONIC, 0);
@@ -124,31 +86,8 @@ int main(int argc, char **argv)
 
         Rect put[2];
         for (int i = 0; i < 2; ++i) {
-            Ball &b = balls[i];
-            if (b.x + b.vx <= 0 || b.x + b.d + b.vx >= width)
-                b.vx = -b.vx;
-            if (b.y + b.vy <= 0 || b.y + b.d + b.vy >= height)
-                b.vy = -b.vy;
-            b.x += b.vx;
-            b.y += b.vy;
-            const int left = int(std::lround(b.x)), top = int(std::lround(b.y));
-            const Rect old = previous[i];
-            // Black where the old disc was, then the new disc from its picture.
-            for (int y = old.top; y < old.bottom; ++y) {
-                const int e = balls[i].edge[std::size_t(y - old.top)];
-                std::fill(pixels + std::size_t(y) * stride + std::size_t(old.left + e),
-                          pixels + std::size_t(y) * stride + std::size_t(old.right - e), 0u);
-            }
-            for (int y = 0; y < b.d; ++y) {
-                const int e = b.edge[std::size_t(y)];
-                const std::size_t at = std::size_t(top + y) * stride + std::size_t(left + e);
-                std::memcpy(pixels + at, pictures[i].data() + at, std::size_t(b.d - 2 * e) * 4);
-            }
-            previous[i] = {left, top, left + b.d, top + b.d};
-            put[i] = old.right > old.left
-                         ? Rect{std::min(old.left, left), std::min(old.top, top),
-                                std::max(old.right, left + b.d), std::max(old.bottom, top + b.d)}
-                         : previous[i];
+            put[i] = bare::move(balls[std::size_t(i)], previous[i], pixels,
+                                pictures[std::size_t(i)].data(), stride, width, height);
         }
         for (int i = 0; i < 2; ++i)
             xcb_shm_put_image(c, window, gc, std::uint16_t(width), std::uint16_t(height),
