@@ -6,12 +6,12 @@ it as that user."""
 import hashlib
 import json
 import os
-import pwd
 import shutil
 import subprocess
 import sys
 import tempfile
 
+from xsaveruser import RUNUSER, stop_user_processes, user_entry, user_pids
 from xsession import wait_until
 
 CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
@@ -19,7 +19,6 @@ TOOLS = ("sway", "swaymsg", "grim", "wtype", "swayidle", "runuser")
 # One user per test program and build tree, so that tests running side by side stay apart.
 USER = "caromba-w" + hashlib.sha1(
     f"{os.path.abspath(sys.argv[0])}\0{CAROMB}".encode()).hexdigest()[:11]
-RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
 
 
 def missing_tools():
@@ -30,12 +29,7 @@ def missing_tools():
 
 class WaySession:
     def __init__(self, width=1024, height=768):
-        try:
-            self.user = pwd.getpwnam(USER)
-        except KeyError:
-            subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/bin/false",
-                            USER], check=True, capture_output=True)
-            self.user = pwd.getpwnam(USER)
+        self.user = user_entry(USER)
         self.stop_processes()
         self.home = tempfile.mkdtemp(prefix="caromba-way-")
         os.chmod(self.home, 0o755)
@@ -157,9 +151,7 @@ class WaySession:
         return int(found[0]) if found else None
 
     def pids(self, pattern):
-        found = subprocess.run(["pgrep", "-u", USER, "-f", pattern], capture_output=True,
-                               text=True)
-        return found.stdout.split()
+        return user_pids(USER, pattern)
 
     def close(self):
         self.stop_processes()
@@ -170,5 +162,4 @@ class WaySession:
         shutil.rmtree(self.home, ignore_errors=True)
 
     def stop_processes(self):
-        subprocess.run(["pkill", "-KILL", "-u", USER], capture_output=True)
-        wait_until(lambda: not self.pids("."), timeout=10)
+        stop_user_processes(USER)

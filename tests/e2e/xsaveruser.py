@@ -23,6 +23,30 @@ RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
 PRIVATE_FOLDERS = ("/usr/local", "/usr/share/xscreensaver/config")
 
 
+def user_entry(name):
+    """The password entry of the user of that name, made first if there is none: a system
+    user with no home of its own and no shell."""
+    try:
+        return pwd.getpwnam(name)
+    except KeyError:
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/bin/false",
+                        name], check=True, capture_output=True)
+        return pwd.getpwnam(name)
+
+
+def user_pids(name, pattern):
+    """The process ids of the user's processes whose command lines match the pattern."""
+    found = subprocess.run(["pgrep", "-u", name, "-f", pattern], capture_output=True,
+                           text=True)
+    return found.stdout.split()
+
+
+def stop_user_processes(name):
+    """Kills every process of the user, and waits until they are gone."""
+    subprocess.run(["pkill", "-KILL", "-u", name], capture_output=True)
+    wait_until(lambda: not user_pids(name, "."), timeout=10)
+
+
 def run_with_private_folders():
     """Runs this test program again in a mount namespace where PRIVATE_FOLDERS are views of
     their own (an overlay whose changes live in memory), so that installing there leaves
@@ -57,12 +81,7 @@ def run_with_private_folders():
 
 class SaverUser:
     def __init__(self, x):
-        try:
-            self.user = pwd.getpwnam(USER)
-        except KeyError:
-            subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/bin/false",
-                            USER], check=True, capture_output=True)
-            self.user = pwd.getpwnam(USER)
+        self.user = user_entry(USER)
         self.x = x
         self.stop_processes()
         self.home = os.path.join(x.home, "user")
@@ -126,9 +145,7 @@ class SaverUser:
         return wait_until(lambda: self.command("-version").returncode == 0, timeout=20)
 
     def pids(self, pattern):
-        found = subprocess.run(["pgrep", "-u", USER, "-f", pattern], capture_output=True,
-                               text=True)
-        return found.stdout.split()
+        return user_pids(USER, pattern)
 
     def close(self):
         if self.daemon:
@@ -140,5 +157,4 @@ class SaverUser:
         self.stop_processes()
 
     def stop_processes(self):
-        subprocess.run(["pkill", "-KILL", "-u", USER], capture_output=True)
-        wait_until(lambda: not self.pids("."), timeout=10)
+        stop_user_processes(USER)
