@@ -48,19 +48,24 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def shares(pids, seconds):
+    """Each process's share of one core over the seconds, in percent, and the seconds that
+    passed."""
+    before, wall = [cpu_seconds(pid) for pid in pids], time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - wall
+    return [100.0 * (cpu_seconds(pid) - b) / wall for pid, b in zip(pids, before)], wall
+
+
 def measure(x, proc, seconds):
     """Shares of one core of the program and of the X server over the seconds."""
     time.sleep(SETTLE_SECONDS)
     if proc.poll() is not None:
         sys.exit(f"{proc.args[0]} ended early: " + proc.stderr.read().decode())
-    own, server, wall = cpu_seconds(proc.pid), cpu_seconds(x.xvfb.pid), time.monotonic()
-    time.sleep(seconds)
-    wall = time.monotonic() - wall
-    own = cpu_seconds(proc.pid) - own
-    server = cpu_seconds(x.xvfb.pid) - server
+    (own, server), wall = shares((proc.pid, x.xvfb.pid), seconds)
     proc.terminate()
     proc.wait(timeout=10)
-    return 100.0 * own / wall, 100.0 * server / wall, wall
+    return own, server, wall
 
 
 def intervals(log, since, until):

@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from measure_saver_cpu import SETTLE_SECONDS, cpu_seconds  # noqa: E402
+from measure_saver_cpu import SETTLE_SECONDS, shares  # noqa: E402
 from waysession import WaySession, missing_tools  # noqa: E402
 from xsession import gradient_pictures, settings_text  # noqa: E402
 
@@ -32,14 +32,10 @@ def measure(session, argv, name, compositor, seconds):
     time.sleep(SETTLE_SECONDS)
     if proc.poll() is not None:
         sys.exit(f"{name} ended early")
-    own, server, wall = cpu_seconds(pid), cpu_seconds(compositor), time.monotonic()
-    time.sleep(seconds)
-    wall = time.monotonic() - wall
-    own = cpu_seconds(pid) - own
-    server = cpu_seconds(compositor) - server
+    (own, server), _ = shares((pid, compositor), seconds)
     os.kill(pid, 15)
     proc.wait(timeout=10)
-    return 100.0 * own / wall, 100.0 * server / wall
+    return own, server
 
 
 def main():
