@@ -13,10 +13,11 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+from debpackage import project_version
+
 BUILD = os.environ["CAROMBA_BUILD_DIR"]
 SOURCE = os.environ["CAROMBA_SOURCE_DIR"]
-with open(os.path.join(SOURCE, "CMakeLists.txt")) as cmake_lists:
-    VERSION = re.search(r"project\(Caromba VERSION ([0-9.]+)", cmake_lists.read()).group(1)
+VERSION = project_version()
 CAROMB = os.environ.get("CAROMB", os.path.join(BUILD, "caromb"))
 RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
 
