@@ -10,10 +10,8 @@ import subprocess
 import time
 import unittest
 
-from waysession import WaySession, missing_tools
+from waysession import CAROMB, WaySession, missing_tools
 from xsession import gradient_pictures, settings_text, wait_until
-
-CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
 
 
 @unittest.skipIf(missing_tools(), f"missing {', '.join(missing_tools())}")
