@@ -98,8 +98,6 @@ std::string pathFrom(const std::string &option, std::string_view text)
 
 } // namespace
 
-const char *const CarombVersion = "Caromba " CAROMBA_VERSION;
-
 const std::string CarombUsage =
     "Usage: caromb [/c]                   the setup dialog (also with -c, c or nothing)\n"
     "       caromb /s [OPTION...]         the saver on the whole screen\n"

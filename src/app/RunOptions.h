@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Version.h"
 #include "settings/SettingsOverrides.h"
 
 #include <optional>
@@ -41,6 +42,5 @@ RunOptions parseRunOptions(int argc, const char *const *argv);
 std::optional<int> handleRunOptions(int argc, const char *const *argv, bool saverRun);
 
 extern const std::string CarombUsage;
-extern const char *const CarombVersion;
 
 } // namespace caromba

@@ -23,8 +23,6 @@ const char *const RenderUsage =
     "  --help             show this text\n"
     "  --version          show the version\n";
 
-const char *const RenderVersion = "Caromba " CAROMBA_VERSION;
-
 namespace
 {
 

@@ -39,7 +39,5 @@ constexpr int MaxRenderSide = 16384;
 RenderOptions parseRenderOptions(const std::vector<std::string> &arguments);
 
 extern const char *const RenderUsage;
-// The line that --version prints, the same as caromb's.
-extern const char *const RenderVersion;
 
 } // namespace caromba

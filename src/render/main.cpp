@@ -3,6 +3,7 @@
 
 #include "core/Random.h"
 #include "core/State.h"
+#include "core/Version.h"
 #include "engine/Engine.h"
 #include "render/OutputFile.h"
 #include "render/PictureFile.h"
@@ -132,7 +133,7 @@ int renderMain(int argc, char **argv)
             return 0;
         }
         if (options.version) {
-            std::puts(RenderVersion);
+            std::puts(CarombVersion);
             return 0;
         }
         return render(options);
