@@ -29,16 +29,9 @@ public:
 
     // What readString gives for each entry's key, its value the fallback, all from one
     // version of the file, so that a file replaced meanwhile never yields part of the old
-    // and part of the new. This one reads key by key, for a store that nobody else changes.
+    // and part of the new.
     virtual std::vector<std::string> readStrings(std::string_view section,
-                                                 std::span<const ProfileEntry> entries) const
-    {
-        std::vector<std::string> values;
-        values.reserve(entries.size());
-        for (const ProfileEntry &entry : entries)
-            values.push_back(readString(section, entry.key, entry.value));
-        return values;
-    }
+                                                 std::span<const ProfileEntry> entries) const = 0;
 
     // Stores every key=value in section, in order, creating what is absent: all of them or,
     // when one is refused, none (false), so that no one ever reads a mixture of old and new.

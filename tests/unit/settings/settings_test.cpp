@@ -350,6 +350,11 @@ public:
     {
         return file_.readString(section, key, fallback);
     }
+    std::vector<std::string> readStrings(std::string_view section,
+                                         std::span<const ProfileEntry> entries) const override
+    {
+        return file_.readStrings(section, entries);
+    }
     bool writeStrings(std::string_view section, std::span<const ProfileEntry> entries) override
     {
         std::vector<std::string> keys;
