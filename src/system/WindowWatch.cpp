@@ -142,17 +142,15 @@ void WindowWatch::watch(QWidget &widget, std::function<void()> onGone, Loss loss
 void WindowWatch::setShown(std::uint32_t window, bool shown)
 {
     const std::lock_guard lock(mutex_);
-    if (auto found = watched_.find(window); found != watched_.end()) {
-        found->second.unmapIsLoss = true;
+    if (auto found = watched_.find(window); found != watched_.end())
         found->second.shown = shown;
-    }
 }
 
 bool WindowWatch::shownNow(std::uint32_t window)
 {
     const std::lock_guard lock(mutex_);
     const auto found = watched_.find(window);
-    return found != watched_.end() && found->second.unmapIsLoss && found->second.shown;
+    return found != watched_.end() && found->second.shown;
 }
 
 void WindowWatch::forget(std::uint32_t window)

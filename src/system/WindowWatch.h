@@ -55,7 +55,8 @@ public:
 private:
     struct Watched {
         std::function<void()> onGone;
-        bool unmapIsLoss = false;
+        // As setShown last told, false before its first call: an unmapping is a loss only
+        // while this holds.
         bool shown = false;
     };
 
