@@ -8,15 +8,10 @@
 namespace caromba
 {
 
-namespace
-{
-
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
 }
-
-} // namespace
 
 std::optional<std::string> readProfileContent(int fd, std::error_code &error, std::size_t max)
 {

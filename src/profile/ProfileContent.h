@@ -17,6 +17,9 @@ inline constexpr std::size_t ProfileFileMax = std::size_t{256} << 20;
 std::optional<std::string> readProfileContent(int fd, std::error_code &error,
                                               std::size_t max = ProfileFileMax);
 
+// errno as an error code, for the call that has just failed.
+std::error_code lastError();
+
 // Writes all of data; the error of the write that failed, or none.
 std::error_code writeProfileContent(int fd, std::string_view data);
 

@@ -51,11 +51,6 @@ private:
     bool renamed_ = false;
 };
 
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
-
 // fsync, where a file system that cannot sync (EINVAL) is no failure of ours.
 std::error_code sync(int fd)
 {
