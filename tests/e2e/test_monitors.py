@@ -8,7 +8,8 @@ import shutil
 import subprocess
 import unittest
 
-from xsession import CAROMB, XTestCase, settings_text, wait_exit, wait_until
+from xsession import (CAROMB, XTestCase, settings_text, start_x_server, wait_exit,
+                      wait_until)
 
 
 def geometry(env, window):
@@ -25,17 +26,11 @@ class TwoHeadsTest(XTestCase):
     width, height = 1700, 700
 
     def test_one_window_covers_both_heads(self):
-        # Xephyr needs a free display of its own: the next number after our Xvfb's that
-        # has no socket.
-        number = int(self.x.display[1:]) + 1
-        while os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            number += 1
-        xephyr = subprocess.Popen(["Xephyr", f":{number}", "-screen", "800x600", "-screen",
-                                   "800x600", "+xinerama", "-nolisten", "tcp", "-noreset"],
-                                  env=self.x.env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
+        xephyr, display = start_x_server(
+            ["Xephyr", "-screen", "800x600", "-screen", "800x600", "+xinerama", "-nolisten",
+             "tcp", "-noreset"], env=self.x.env)
         self.x.processes.append(xephyr)
-        inner = dict(self.x.env, DISPLAY=f":{number}")
+        inner = dict(self.x.env, DISPLAY=display)
         self.assertTrue(wait_until(lambda: subprocess.run(
             ["xdpyinfo"], env=inner, capture_output=True).returncode == 0, timeout=20))
         self.x.write_config(settings_text({"Mode": 3}))  # Checkers: squares all over

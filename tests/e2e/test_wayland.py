@@ -66,10 +66,12 @@ class WaylandTest(unittest.TestCase):
             for x, y in ((2, height - 3), (width - 3, height - 3)):
                 self.assertIn(self.pixel(shot, x, y), ("black", "srgb(0,0,0)"), (name, x, y))
         self.assertIsNone(proc.poll())
-        # The seat has no keyboard until wtype's virtual one: a key that comes before Qt
-        # has taken the new keyboard up is lost, so keys come until one ends the saver.
-        self.assertTrue(wait_until(lambda: self.w.run(["wtype", "q"]).returncode == 0
-                                   and wait_until(lambda: proc.poll() is not None, timeout=2),
+        # The seat has no keyboard until wtype's virtual one, and a key sent before Qt has
+        # taken the new keyboard up is lost: wtype waits a second between making its
+        # keyboard and pressing the key, and keys come until one ends the saver.
+        self.assertTrue(wait_until(lambda: self.w.run(["wtype", "-s", "1000", "q"]).returncode
+                                   == 0 and wait_until(lambda: proc.poll() is not None,
+                                                       timeout=2),
                                    timeout=30), "no key ended the saver")
         self.assertEqual(proc.wait(timeout=15), 0)
         self.assertEqual(proc.stderr.read(), b"")

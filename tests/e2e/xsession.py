@@ -31,28 +31,37 @@ def gradient_pictures(folder, size):
     return paths
 
 
+def start_x_server(argv, env=None):
+    """An X server on a display it picks itself (-displayfd), so that servers started side
+    by side never race for one number; returns the process and its display name."""
+    read_fd, write_fd = os.pipe()
+    server = subprocess.Popen([argv[0], "-displayfd", str(write_fd), *argv[1:]], env=env,
+                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                server.kill()
+                server.wait()
+                raise RuntimeError(f"{argv[0]} did not start")
+            number += chunk
+    return server, ":" + number.decode().strip()
+
+
 class XSession:
     def __init__(self, width=1024, height=768, xvfb_args=()):
         self.home = tempfile.mkdtemp(prefix="caromba-e2e-")
         os.chmod(self.home, 0o755)
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
-        read_fd, write_fd = os.pipe()
         # -noreset: a server that resets when its last client leaves refuses connections
         # for a moment, and a program started then would find no X server.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset", *xvfb_args],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_x_server(
+            ["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset",
+             *xvfb_args])
         self.env = dict(os.environ)
         self.env.update({
             "DISPLAY": self.display,
