@@ -104,7 +104,7 @@ bool WaylandPresenter::connect(wl_display *display, wl_surface *surface)
             wl_shm_pool_create_buffer(pool, std::int32_t(k * bytes), area_.width(), area_.height(),
                                       bytesPerLine, WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(buffer.buffer, &bufferListener, &buffer);
-        buffer.stale = {area_};
+        buffer.stale.add(area_);
     }
     wl_shm_pool_destroy(pool);
 
@@ -175,20 +175,10 @@ void WaylandPresenter::setOverlays(std::span<const QRect> rects)
 
 void WaylandPresenter::markStale(std::span<const QRect> rects)
 {
-    // A buffer the compositor holds for long (an output turned off) would gather every
-    // frame's rectangles: past a few it lacks their bounding box, copied once.
-    constexpr std::size_t MostStale = 32;
     for (const QRect &rect : rects)
         if (const QRect inside = rect.intersected(area_); !inside.isEmpty())
-            for (Buffer &buffer : buffers_) {
-                buffer.stale.push_back(inside);
-                if (buffer.stale.size() > MostStale) {
-                    QRect box;
-                    for (const QRect &stale : buffer.stale)
-                        box |= stale;
-                    buffer.stale = {box};
-                }
-            }
+            for (Buffer &buffer : buffers_)
+                buffer.stale.add(inside);
 }
 
 void WaylandPresenter::present(std::span<const QRect> fieldRects,
@@ -241,11 +231,11 @@ bool WaylandPresenter::commit()
     }
     if (free->stale.empty())
         return false;
-    for (const QRect &rect : free->stale)
+    for (const QRect &rect : free->stale.rects())
         copy(free->bits, rect);
     wl_surface_attach(surface_, free->buffer, 0, 0);
     // A few rectangles: the compositor's cost grows with their number.
-    for (const QRect &rect : free->stale)
+    for (const QRect &rect : free->stale.rects())
         wl_surface_damage_buffer(surface_, rect.x() - area_.x(), rect.y() - area_.y(), rect.width(),
                                  rect.height());
     wl_surface_commit(surface_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "present/Presenter.h"
+#include "present/StaleRects.h"
 
 #include <QObject>
 #include <QRect>
@@ -62,7 +63,7 @@ public:
         wl_buffer *buffer = nullptr;
         uchar *bits = nullptr;
         bool busy = false;
-        std::vector<QRect> stale; // of the field, what it lacks
+        StaleRects stale; // of the field
     };
 
 private:

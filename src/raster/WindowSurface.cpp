@@ -2,27 +2,12 @@
 
 #include "raster/Colours.h"
 #include "raster/Raster.h"
+#include "raster/RectJoin.h"
 
 #include <algorithm>
 
 namespace caromba
 {
-
-namespace
-{
-
-std::int64_t area(const QRect &r)
-{
-    return r.isEmpty() ? 0 : std::int64_t(r.width()) * r.height();
-}
-
-// The pixels that joining two rectangles into their bounding box adds to the two.
-std::int64_t joinCost(const QRect &a, const QRect &b)
-{
-    return area(a.united(b)) - area(a) - area(b) + area(a.intersected(b));
-}
-
-} // namespace
 
 void WindowSurface::resize(int width, int height)
 {
@@ -154,8 +139,7 @@ std::span<const QRect> WindowSurface::takeChangedRects()
             }
         // Joining pays where it adds fewer pixels than the two share, and must happen
         // while there are more rectangles than puts allowed.
-        const bool worth =
-            best < INT64_MAX && best <= area(rects_[bestA].intersected(rects_[bestB]));
+        const bool worth = best < INT64_MAX && joinPays(rects_[bestA], rects_[bestB]);
         if (!worth && count <= MaxRects)
             break;
         rects_[bestA] = rects_[bestA].united(rects_[bestB]);
