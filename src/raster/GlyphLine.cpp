@@ -76,14 +76,13 @@ void GlyphLine::draw(const ValueGlyphs &glyphs, const GlyphInk &ink, QImage &tar
         glyphs.findInk(std::span(line.data(), length));
     }
     if (!clip.isEmpty()) {
-        const PixelMemory pixels = PixelMemory::of(target);
+        const PixelRows rows(target);
         // One row pixel by pixel, the others copied from it in wide moves.
-        quint32 *const first = pixels.bits + clip.top() * pixels.stride + clip.left();
+        QRgb *const first = rows.at(clip.left(), clip.top());
         std::fill_n(first, clip.width(), ink.background);
-        for (int y = 1; y < clip.height(); ++y)
-            std::memcpy(first + y * pixels.stride, first,
-                        std::size_t(clip.width()) * sizeof(quint32));
-        glyphs.compose(pixels, clip, lineTop, std::span(line.data(), length), ink);
+        for (int y = clip.top() + 1; y <= clip.bottom(); ++y)
+            std::memcpy(rows.at(clip.left(), y), first, std::size_t(clip.width()) * sizeof(QRgb));
+        glyphs.compose(rows, clip, lineTop, std::span(line.data(), length), ink);
     }
     changed = clip;
     bits_ = target.constBits();

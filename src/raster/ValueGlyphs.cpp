@@ -19,12 +19,6 @@ namespace
 constexpr int room = 4;
 } // namespace
 
-PixelMemory PixelMemory::of(QImage &image)
-{
-    return {reinterpret_cast<quint32 *>(image.bits()),
-            image.bytesPerLine() / qsizetype(sizeof(quint32))};
-}
-
 std::shared_ptr<const ValueGlyphs> ValueGlyphs::of(const QFont &font, WidgetPainting painting)
 {
     struct Shared {
@@ -170,7 +164,7 @@ const GlyphInk *ValueGlyphs::ink(QRgba64 pen, QRgba64 background) const
     place(room, line, placed.data());
     const std::span probed(placed.data(), std::size_t(line.size()));
     findInk(probed);
-    compose(PixelMemory::of(composed), composed.rect(), room, probed, made.ink);
+    compose(PixelRows(composed), composed.rect(), room, probed, made.ink);
     made.exact = drawn == composed;
     return made.exact ? &made.ink : nullptr;
 }
@@ -184,7 +178,7 @@ void ValueGlyphs::place(qreal left, QStringView text, PlacedGlyph *line) const
     });
 }
 
-void ValueGlyphs::compose(const PixelMemory &target, const QRect &clip, int top,
+void ValueGlyphs::compose(const PixelRows &target, const QRect &clip, int top,
                           std::span<const PlacedGlyph> line, const GlyphInk &ink) const
 {
     if (subpixelGlyphs())
@@ -194,11 +188,9 @@ void ValueGlyphs::compose(const PixelMemory &target, const QRect &clip, int top,
 }
 
 template <typename Kind>
-void ValueGlyphs::composeAs(const PixelMemory &target, const QRect &clip, int top,
+void ValueGlyphs::composeAs(const PixelRows &target, const QRect &clip, int top,
                             std::span<const PlacedGlyph> line, const GlyphInk &ink) const
 {
-    quint32 *const bits = target.bits;
-    const qsizetype stride = target.stride;
     // Left of this column earlier glyphs may have drawn; right of it is plain background.
     int drawn = std::numeric_limits<int>::min();
     for (const PlacedGlyph &placed : line) {
@@ -208,11 +200,10 @@ void ValueGlyphs::composeAs(const PixelMemory &target, const QRect &clip, int to
         // Most glyphs lie wholly inside, clear of the glyphs before them.
         if (placed.left >= drawn && placed.left >= clip.left() && placed.right <= clip.right() &&
             top + placed.top >= clip.top() && top + placed.bottom <= clip.bottom()) {
-            // Offsets first: the pen's own pixel may lie outside the target.
-            const qsizetype origin = top * stride + whole;
+            // Each stretch lies in the target, though the pen's own pixel may not.
             glyph.forEach(Kind::bytes, [&](const GlyphStretch &stretch, const uchar *coverage) {
-                Kind::blendOnBackground(bits + (origin + stretch.y * stride + stretch.x), coverage,
-                                        stretch.length, ink);
+                Kind::blendOnBackground(target.at(int(whole + stretch.x), top + stretch.y),
+                                        coverage, stretch.length, ink);
             });
             drawn = placed.right + 1;
             continue;
@@ -226,7 +217,7 @@ void ValueGlyphs::composeAs(const PixelMemory &target, const QRect &clip, int to
             const qint64 to = std::min<qint64>(start + stretch.length, clip.right() + 1);
             if (from >= to)
                 return;
-            quint32 *const pixels = bits + y * stride + from;
+            quint32 *const pixels = target.at(int(from), int(y));
             coverage += std::size_t(from - start) * Kind::bytes;
             const qint64 over = std::clamp<qint64>(drawn, from, to) - from;
             Kind::blend(pixels, coverage, over, ink);

@@ -2,6 +2,7 @@
 
 #include "raster/GlyphInk.h"
 #include "raster/GlyphMasks.h"
+#include "raster/PixelRows.h"
 
 #include <QFont>
 #include <QList>
@@ -20,7 +21,6 @@
 #include <string_view>
 #include <utility>
 
-class QImage;
 class QPainter;
 
 namespace caromba
@@ -37,14 +37,6 @@ constexpr std::size_t LongestValueLine = 64;
 // for an image's by the image; masks and probes must be drawn as the labels they stand
 // for are.
 using WidgetPainting = void (*)(QImage &image, const std::function<void(QPainter &)> &draw);
-
-// RGB32 pixel memory: the first row's pixels, and pixels from one row to the next.
-struct PixelMemory {
-    quint32 *bits;
-    qsizetype stride;
-
-    static PixelMemory of(QImage &image);
-};
 
 // A character of a line as drawn: its pen position in Qt's fixed point, 1/64 px of the
 // target, and the pixels its glyph inks there, columns of the target and rows from the
@@ -112,7 +104,7 @@ public:
     }
     // Blends a placed line into target, its top at top, inside clip, as drawRun would draw
     // it over the ink's background; clip must show that background.
-    void compose(const PixelMemory &target, const QRect &clip, int top,
+    void compose(const PixelRows &target, const QRect &clip, int top,
                  std::span<const PlacedGlyph> line, const GlyphInk &ink) const;
 
 private:
@@ -151,7 +143,7 @@ private:
         return {mask(placed.c, phase), (placed.pen - phase) / phases};
     }
     template <typename Kind>
-    void composeAs(const PixelMemory &target, const QRect &clip, int top,
+    void composeAs(const PixelRows &target, const QRect &clip, int top,
                    std::span<const PlacedGlyph> line, const GlyphInk &ink) const;
     // Every value character of the font side by side.
     QString probe() const;

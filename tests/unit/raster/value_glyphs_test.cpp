@@ -89,7 +89,7 @@ TEST(ValueGlyphsTest, ComposesALineAsQtDrawsIt)
                     glyphs.place(topLeft.x(), text, line.data());
                     const std::span placed(line.data(), std::size_t(text.size()));
                     glyphs.findInk(placed);
-                    glyphs.compose(PixelMemory::of(composed), clip, int(topLeft.y()), placed, *ink);
+                    glyphs.compose(PixelRows(composed), clip, int(topLeft.y()), placed, *ink);
                     EXPECT_EQ(differingPixels(composed, drawn), 0);
                 }
     }
