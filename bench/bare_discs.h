@@ -1,6 +1,6 @@
 // What the two bare clients (bare_xshm, bare_wlshm) share: the motion of the two discs
-// over their two pictures, drawn into the client's own pixels. Free of the project's
-// libraries, as the clients are.
+// over their two pictures, drawn into the client's own pixels, and their frames' timeline. Free of
+// the project's libraries, as the clients are.
 
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <sys/timerfd.h>
 #include <vector>
 
 namespace bare
@@ -41,6 +43,34 @@ struct Rect {
     int left, top, right, bottom;
     bool empty() const { return right <= left || bottom <= top; }
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect joined(const Rect &a, const Rect &b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Nanoseconds of the monotonic clock, on which the frames' deadlines lie.
+inline std::int64_t nowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Sets the timer to expire at the deadline, a time of the monotonic clock.
+inline void armTimer(int timer, std::int64_t deadline)
+{
+    itimerspec at{};
+    at.it_value.tv_sec = deadline / 1'000'000'000;
+    at.it_value.tv_nsec = deadline % 1'000'000'000;
+    timerfd_settime(timer, TFD_TIMER_ABSTIME, &at, nullptr);
+}
 
 // The two pictures the discs show, each a full screen of stride pixels a row.
 inline std::array<std::vector<std::uint32_t>, 2> pictures(std::size_t stride, int width, int height)
@@ -89,9 +119,7 @@ inline Rect move(Ball &b, Rect &previous, std::uint32_t *pixels, const std::uint
         std::memcpy(pixels + at, picture + at, std::size_t(b.d - 2 * e) * 4);
     }
     previous = {left, top, left + b.d, top + b.d};
-    return !old.empty() ? Rect{std::min(old.left, left), std::min(old.top, top),
-                               std::max(old.right, left + b.d), std::max(old.bottom, top + b.d)}
-                        : previous;
+    return joined(old, previous);
 }
 
 } // namespace bare

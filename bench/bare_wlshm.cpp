@@ -43,7 +43,8 @@ struct Buffer {
     wl_buffer *buffer = nullptr;
     std::uint32_t *pixels = nullptr;
     bool busy = false;
-    std::vector<Rect> stale; // what changed since this buffer was last brought up to date
+    // Each ball's box of what changed since this buffer was last brought up to date.
+    std::array<Rect, 2> stale{};
 };
 
 void global(void *data, wl_registry *registry, std::uint32_t name, const char *interface,
@@ -116,13 +117,6 @@ void release(void *data, wl_buffer *)
 }
 
 const wl_buffer_listener bufferListener = {release};
-
-std::int64_t nowNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 void copyRect(std::uint32_t *to, const std::uint32_t *from, std::size_t stride, Rect r)
 {
@@ -200,15 +194,12 @@ int main(int argc, char **argv)
     Rect previous[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
 
     const int timer = timerfd_create(CLOCK_MONOTONIC, 0);
-    const std::int64_t start = nowNs();
+    const std::int64_t start = bare::nowNs();
     for (std::int64_t frame = 1; !client.closed; ++frame) {
         const std::int64_t deadline = start + frame * PeriodNs;
         if (seconds > 0 && double(deadline - start) / 1e9 > seconds)
             break;
-        itimerspec at{};
-        at.it_value.tv_sec = deadline / 1'000'000'000;
-        at.it_value.tv_nsec = deadline % 1'000'000'000;
-        timerfd_settime(timer, TFD_TIMER_ABSTIME, &at, nullptr);
+        bare::armTimer(timer, deadline);
         // Until the deadline, the compositor's events (releases, pings).
         for (;;) {
             wl_display_flush(display);
@@ -235,15 +226,15 @@ int main(int argc, char **argv)
             put[i] = bare::move(balls[std::size_t(i)], previous[i], field.data(),
                                 pictures[std::size_t(i)].data(), stride, width, height);
         }
-        // The free buffer lacks what changed since it was last shown, and this frame.
+        // The free buffer lacks what changed since it was last shown, this frame too: for
+        // each ball the box of both, copied once.
         for (Buffer &buffer : buffers)
-            if (&buffer != free)
-                buffer.stale.insert(buffer.stale.end(), std::begin(put), std::end(put));
-        for (const Rect &r : free->stale)
+            for (int i = 0; i < 2; ++i)
+                buffer.stale[std::size_t(i)] = bare::joined(buffer.stale[std::size_t(i)], put[i]);
+        for (Rect &r : free->stale) {
             copyRect(free->pixels, field.data(), stride, r);
-        for (const Rect &r : put)
-            copyRect(free->pixels, field.data(), stride, r);
-        free->stale.clear();
+            r = {0, 0, 0, 0};
+        }
         wl_surface_attach(surface, free->buffer, 0, 0);
         for (const Rect &r : put)
             wl_surface_damage_buffer(surface, r.left, r.top, r.right - r.left, r.bottom - r.top);

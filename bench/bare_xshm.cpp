@@ -63,18 +63,13 @@ int main(int argc, char **argv)
     Rect previous[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
 
     const int timer = timerfd_create(CLOCK_MONOTONIC, 0);
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t start = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    const std::int64_t start = bare::nowNs();
     std::optional<xcb_get_input_focus_cookie_t> reading;
     for (std::int64_t frame = 1;; ++frame) {
         const std::int64_t deadline = start + frame * PeriodNs;
         if (seconds > 0 && double(deadline - start) / 1e9 > seconds)
             break;
-        itimerspec at{};
-        at.it_value.tv_sec = deadline / 1'000'000'000;
-        at.it_value.tv_nsec = deadline % 1'000'000'000;
-        timerfd_settime(timer, TFD_TIMER_ABSTIME, &at, nullptr);
+        bare::armTimer(timer, deadline);
         std::uint64_t expiries;
         if (read(timer, &expiries, sizeof expiries) < 0)
             return 1;
