@@ -248,22 +248,33 @@ struct ReadFailure {
     std::string why;
 };
 
-// The content of the regular file at path, nothing when it does not exist, or why it cannot
-// be had. Opened without blocking and checked before a byte is read, so that a FIFO or a
-// device there cannot hang us, nor a folder or a huge file abort us.
-std::variant<std::monostate, std::string, ReadFailure> readRegularFile(const std::string &path)
+// A regular file as read, with its permission bits.
+struct RegularFile {
+    std::string content;
+    mode_t mode;
+};
+
+// The regular file at path, nothing when it does not exist, or why it cannot be had.
+// Opened without blocking and checked before a byte is read, so that a FIFO or a device
+// there cannot hang us, nor a folder or a huge file abort us.
+std::variant<std::monostate, RegularFile, ReadFailure> readRegularFile(const std::string &path)
 {
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
         // Under a home that is no folder there is no file either; the write says why.
         if (errno == ENOENT || errno == ENOTDIR)
             return std::monostate();
-        return ReadFailure{std::generic_category().message(errno)};
+        return ReadFailure{lastError().message()};
     }
     std::error_code error;
     std::optional<std::string> content = readProfileContent(fd.get(), error, PreferencesMax);
-    if (content)
-        return std::move(*content);
+    if (content) {
+        // The bits of the file read, which its name may no longer lead to.
+        struct stat status {
+        };
+        const mode_t mode = fstat(fd.get(), &status) == 0 ? status.st_mode & 07777 : 0644;
+        return RegularFile{std::move(*content), mode};
+    }
     if (error == std::errc::is_a_directory || error == std::errc::invalid_argument)
         return ReadFailure{"it is not a regular file"};
     if (error == std::errc::file_too_large)
@@ -409,14 +420,15 @@ int installIntoXScreenSaver(bool only)
     const std::string path = realpath(name.c_str(), resolved) ? std::string(resolved) : name;
 
     const auto defaultsFile = readRegularFile(AppDefaultsPath);
-    const auto *appDefaults = std::get_if<std::string>(&defaultsFile);
-    const std::string defaults = defaultsAsPreferences(appDefaults ? *appDefaults : "");
+    const auto *appDefaults = std::get_if<RegularFile>(&defaultsFile);
+    const std::string defaults = defaultsAsPreferences(appDefaults ? appDefaults->content : "");
     const auto currentFile = readRegularFile(path);
     if (const auto *failure = std::get_if<ReadFailure>(&currentFile)) {
         std::fprintf(stderr, "caromb: cannot read %s: %s\n", name.c_str(), failure->why.c_str());
         return 1;
     }
-    const auto *current = std::get_if<std::string>(&currentFile);
+    const auto *file = std::get_if<RegularFile>(&currentFile);
+    const std::string *current = file ? &file->content : nullptr;
     if (current && current->find('\r') != std::string::npos) {
         // XScreenSaver does not take CR LF for a line end: an edit of such a file made it run
         // another saver than the one the file then seemed to select.
@@ -426,9 +438,7 @@ int installIntoXScreenSaver(bool only)
                      name.c_str());
         return 1;
     }
-    struct stat status {
-    };
-    const mode_t mode = current && stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0644;
+    const mode_t mode = file ? file->mode : 0644;
     const std::string start =
         current ? *current
                 : "# XScreenSaver Preferences File\n"
