@@ -3,6 +3,7 @@
 #include "system/ScreenMetrics.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 namespace caromba
@@ -20,17 +21,24 @@ Presenter::Pixels QtPresenter::field()
 
 void QtPresenter::present(std::span<const QRect> fieldRects, std::span<const QRect>)
 {
-    const qreal ratio = window_->devicePixelRatioF();
-    QRegion logical;
-    for (const QRect &rect : fieldRects)
-        logical += logicalRect(rect.translated(-origin_), ratio);
-    if (!logical.isEmpty())
-        window_->update(logical);
+    repaintField(*window_, fieldRects, origin_);
 }
 
 void QtPresenter::expose(const QRect &area)
 {
     paintField(*window_, pixels_, origin_, area);
+}
+
+void repaintField(QWidget &window, std::span<const QRect> fieldRects, QPoint origin)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    const QRect shown = deviceRect(window.rect(), ratio).translated(origin);
+    QRegion logical;
+    for (const QRect &rect : fieldRects)
+        if (const QRect mine = rect.intersected(shown); !mine.isEmpty())
+            logical += logicalRect(mine.translated(-origin), ratio);
+    if (!logical.isEmpty())
+        window.update(logical);
 }
 
 void paintField(QWidget &window, const QImage &field, QPoint origin, const QRect &area)

@@ -36,6 +36,10 @@ private:
     uchar *bits_; // taken once: a later bits() would copy an image that a painter shares
 };
 
+// Asks Qt to repaint a window whose top-left corner lies at origin of a field where these
+// rectangles of the field (device pixels) lie in it.
+void repaintField(QWidget &window, std::span<const QRect> fieldRects, QPoint origin);
+
 // Paints this area of a field (device pixels of the field) into a window whose top-left
 // corner lies at origin of the field, from the window's paint event; what lies beyond the
 // field is in the window's background colour.

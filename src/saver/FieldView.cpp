@@ -27,15 +27,9 @@ FieldView::FieldView(const QImage &field, QScreen &screen, QRect part, Input inp
     windowHandle()->setScreen(&screen);
 }
 
-void FieldView::fieldChanged(const QRegion &changed)
+void FieldView::fieldChanged(std::span<const QRect> changed)
 {
-    const QRegion mine = changed.intersected(part_).translated(-part_.topLeft());
-    const qreal ratio = devicePixelRatioF();
-    QRegion logical;
-    for (const QRect &rect : mine)
-        logical += logicalRect(rect, ratio);
-    if (!logical.isEmpty())
-        update(logical);
+    repaintField(*this, changed, part_.topLeft());
 }
 
 void FieldView::paintEvent(QPaintEvent *event)

@@ -2,9 +2,10 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QRegion>
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 class QScreen;
 
@@ -25,8 +26,8 @@ public:
 
     FieldView(const QImage &field, QScreen &screen, QRect part, Input input);
 
-    // The field's pixels in this device-pixel region changed.
-    void fieldChanged(const QRegion &changed);
+    // The field's pixels in these device-pixel rectangles changed.
+    void fieldChanged(std::span<const QRect> changed);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -378,13 +378,8 @@ void TScrn::showChanged()
     if (!presenter_)
         return; // nothing shows before the first set-up
     const std::span<const QRect> changed = surface_.takeChangedRects();
-    if (!views_.empty()) {
-        QRegion region;
-        for (const QRect &rect : changed)
-            region += rect;
-        for (const std::unique_ptr<FieldView> &view : views_)
-            view->fieldChanged(region);
-    }
+    for (const std::unique_ptr<FieldView> &view : views_)
+        view->fieldChanged(changed);
     if (overlay_->drawsValues())
         overlay_->present(changed);
     else
