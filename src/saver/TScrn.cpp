@@ -214,9 +214,7 @@ void TScrn::FormActivate()
     for (const std::unique_ptr<FieldView> &view : views_)
         view->show();
 
-    // A Wayland compositor gives a full-screen surface the input without a grab, and Qt
-    // grabs there only for pop-ups.
-    if (!hosted_ && !ScreenLayout::fullScreenByState()) {
+    if (grabsInput()) {
         grabMouse();
         grabKeyboard();
     }
@@ -343,7 +341,7 @@ void TScrn::FormMouseMove(int x, int y)
 void TScrn::StopSaver()
 {
     App().SetOnIdle({});
-    if (!hosted_ && !ScreenLayout::fullScreenByState()) {
+    if (grabsInput()) {
         releaseMouse();
         releaseKeyboard();
     }

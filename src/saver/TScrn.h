@@ -104,6 +104,10 @@ private:
     // Places this window alone; the monitors beyond its own that want a view (Wayland).
     std::vector<ScreenLayout::Monitor> placeOverField(QSize field);
     void placePanels();
+    // Whether the window holds the pointer and the keys while it runs: not in a host's
+    // window, and not on Wayland, whose compositor gives a full-screen surface the input
+    // without a grab (Qt grabs there only for pop-ups).
+    bool grabsInput() const { return !hosted_ && !ScreenLayout::fullScreenByState(); }
 
     std::int16_t LastMouseX = 0;
     std::int16_t LastMouseY = 0;
