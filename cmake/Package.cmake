@@ -19,8 +19,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries' packages from what the programs link, as dpkg-shlibdeps finds them.
+# The libraries' packages from what the programs link, as dpkg-shlibdeps finds them, and
+# Qt's Wayland platform plugin, which Qt loads at run time and so no link names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
 # The control files' modes as dpkg-deb itself gives them (0644, scripts 0755).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
