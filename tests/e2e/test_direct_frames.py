@@ -7,10 +7,9 @@ so the screen can be held against them pixel for pixel. The whole window is put 
 
 import os
 import re
-import subprocess
 import unittest
 
-from xsession import CAROMB, XSession, gradient_pictures, settings_text, wait_until
+from xsession import CAROMB, XSession, differing, gradient_pictures, settings_text, wait_until
 
 WIDTH, HEIGHT = 800, 600
 FRAMES = 90
@@ -45,22 +44,9 @@ class DirectFramesTest(unittest.TestCase):
         self.assertIsNone(proc.poll())
         return dump
 
-    def differing(self, shot, dump, crop=None):
-        """How many pixels of the screenshot differ from the saver's pixels."""
-        args = ["compare", "-metric", "AE"]
-        if crop:
-            shot_part = os.path.join(self.x.home, "shot-part.png")
-            dump_part = os.path.join(self.x.home, "dump-part.png")
-            self.x.run("convert", shot, "-crop", crop, "+repage", shot_part)
-            self.x.run("convert", dump, "-crop", crop, "+repage", dump_part)
-            shot, dump = shot_part, dump_part
-        result = subprocess.run(args + [shot, dump, "null:"], env=self.x.env,
-                                capture_output=True, text=True, timeout=60)
-        return int(float(result.stderr.split()[0]))
-
     def shows_exactly(self, dump, crop=None):
         # The last put may still be on its way when the file appears.
-        return wait_until(lambda: self.differing(self.x.screenshot(), dump, crop) == 0,
+        return wait_until(lambda: differing(self.x.screenshot(), dump, crop) == 0,
                           timeout=20, step=0.3)
 
     def test_the_first_frames_put_the_whole_window_once(self):
@@ -118,7 +104,7 @@ class DirectFramesTest(unittest.TestCase):
         cover, _ = self.x.host_window(0, 0, WIDTH, HEIGHT)
         try:
             self.assertTrue(wait_until(
-                lambda: self.differing(self.x.screenshot(), dump) > 1000, timeout=20),
+                lambda: differing(self.x.screenshot(), dump) > 1000, timeout=20),
                 "the covering window hides the balls")
         finally:
             cover.stdin.close()

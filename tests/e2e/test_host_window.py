@@ -9,17 +9,10 @@ import time
 import unittest
 
 from xcursor import cursor_visible
-from xsession import XTestCase, settings_text, wait_exit, wait_until
+from xsession import XTestCase, coloured_share, settings_text, wait_exit, wait_until
 
 
 class HostWindowTest(XTestCase):
-    def coloured_share(self, shot, geometry):
-        """The share of pixels in a part of a screenshot that are neither black nor grey."""
-        out = self.x.run("convert", shot, "-crop", geometry, "+repage", "-colorspace", "HSL",
-                         "-channel", "G", "-separate", "-threshold", "20%", "-format",
-                         "%[fx:mean]", "info:").stdout
-        return float(out)
-
     def test_draws_into_the_window_and_nowhere_else(self):
         host, window = self.x.host_window(100, 100, 320, 240)
         before = self.x.screenshot()
@@ -27,7 +20,7 @@ class HostWindowTest(XTestCase):
             with self.subTest(window_id=form):
                 proc = self.x.start("-window-id", form)
                 # Balls of the saver (the fallback pictures are teal and aqua) show inside.
-                self.assertTrue(wait_until(lambda: self.coloured_share(
+                self.assertTrue(wait_until(lambda: coloured_share(
                     self.x.screenshot(), "320x240+100+100") > 0.01, timeout=15),
                     "nothing drawn in the host window")
                 shot = self.x.screenshot()
@@ -62,7 +55,7 @@ class HostWindowTest(XTestCase):
         # The full-screen saver covers both; stop it and look at the previews.
         saver_run.send_signal(signal.SIGUSR1)
         self.assertEqual(wait_exit(saver_run), 0)
-        self.assertTrue(wait_until(lambda: self.coloured_share(
+        self.assertTrue(wait_until(lambda: coloured_share(
             self.x.screenshot(), "160x120+0+0") > 0.01, timeout=10))
         del shot
         for proc in (env_run, preview_run):
@@ -71,7 +64,7 @@ class HostWindowTest(XTestCase):
 
     def test_root_without_a_host_window_draws_on_the_root_window(self):
         proc = self.x.start("-root")
-        self.assertTrue(wait_until(lambda: self.coloured_share(
+        self.assertTrue(wait_until(lambda: coloured_share(
             self.x.screenshot(), "1024x768+0+0") > 0.001, timeout=15))
         self.assertTrue(cursor_visible(self.x.display))
         proc.send_signal(signal.SIGTERM)
@@ -82,20 +75,20 @@ class HostWindowTest(XTestCase):
         self.x.write_config(settings_text({"Mode": 3}))
         _, window = self.x.host_window(0, 0, 320, 240)
         proc = self.x.start("-window-id", str(window))
-        self.assertTrue(wait_until(lambda: self.coloured_share(
+        self.assertTrue(wait_until(lambda: coloured_share(
             self.x.screenshot(), "320x240+0+0") > 0.2, timeout=15))
         for width, height in ((640, 480), (200, 150), (800, 600)):
             with self.subTest(size=(width, height)):
                 self.x.xdotool("windowsize", str(window), str(width), str(height))
                 # The new field's far corner fills with squares as well.
                 corner = f"{width // 4}x{height // 4}+{width * 3 // 4}+{height * 3 // 4}"
-                self.assertTrue(wait_until(lambda: self.coloured_share(
+                self.assertTrue(wait_until(lambda: coloured_share(
                     self.x.screenshot(), corner) > 0.2, timeout=15), corner)
                 self.assertIsNone(proc.poll())
         # A window that got smaller: the squares stay within it.
         self.x.xdotool("windowsize", str(window), "200", "150")
         time.sleep(1)
-        self.assertLess(self.coloured_share(self.x.screenshot(), "600x450+200+150"), 0.01)
+        self.assertLess(coloured_share(self.x.screenshot(), "600x450+200+150"), 0.01)
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(wait_exit(proc), -signal.SIGTERM)
 

@@ -11,7 +11,8 @@ import time
 import unittest
 
 from waysession import CAROMB, WaySession, missing_tools
-from xsession import gradient_pictures, settings_text, wait_until
+from xsession import (coloured_share, differing, gradient_pictures, pixel, settings_text,
+                      wait_until)
 
 
 @unittest.skipIf(missing_tools(), f"missing {', '.join(missing_tools())}")
@@ -28,17 +29,6 @@ class WaylandTest(unittest.TestCase):
 
     def tearDown(self):
         self.w.close()
-
-    def pixel(self, shot, x, y):
-        out = subprocess.run(["convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
-                             capture_output=True, text=True, check=True).stdout
-        return out.strip()
-
-    def coloured_share(self, shot):
-        out = subprocess.run(["convert", shot, "-colorspace", "HSL", "-channel", "G",
-                              "-separate", "-threshold", "20%", "-format", "%[fx:mean]",
-                              "info:"], capture_output=True, text=True, check=True).stdout
-        return float(out)
 
     def saver_windows(self, count):
         """The saver's windows once there are that many, each full screen."""
@@ -57,14 +47,14 @@ class WaylandTest(unittest.TestCase):
         windows = self.saver_windows(2)
         self.assertEqual(sorted(w[1] for w in windows), sorted(outputs.values()))
         # Ball 1 travels right: from the first output onto the second.
-        self.assertTrue(wait_until(lambda: self.coloured_share(
+        self.assertTrue(wait_until(lambda: coloured_share(
             self.w.screenshot(second)) > 0.01, timeout=30), "no ball reached the second output")
         for name in outputs:
             shot = self.w.screenshot(name)
             # Black to the bottom corners, where sway's own background would show.
             width, height = outputs[name][2:]
             for x, y in ((2, height - 3), (width - 3, height - 3)):
-                self.assertIn(self.pixel(shot, x, y), ("black", "srgb(0,0,0)"), (name, x, y))
+                self.assertEqual(pixel(shot, x, y), (0, 0, 0), (name, x, y))
         self.assertIsNone(proc.poll())
         # The seat has no keyboard until wtype's virtual one, and a key sent before Qt has
         # taken the new keyboard up is lost: wtype waits a second between making its
@@ -76,12 +66,6 @@ class WaylandTest(unittest.TestCase):
         self.assertEqual(proc.wait(timeout=15), 0)
         self.assertEqual(proc.stderr.read(), b"")
 
-    def differing(self, shot, dump):
-        """How many pixels of the screenshot differ from the saver's pixels."""
-        result = subprocess.run(["compare", "-metric", "AE", shot, dump, "null:"],
-                                capture_output=True, text=True, timeout=60)
-        return int(float(result.stderr.split()[0]))
-
     def test_the_screen_shows_the_frames_and_panels_exactly(self):
         # Our own wl_shm buffers show the saver's pixels with the progress panels over
         # them, pixel for pixel, the last frame too.
@@ -92,7 +76,7 @@ class WaylandTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: os.path.exists(dump), timeout=30),
                         "the saver never reached its last frame")
         # The last frame may still be on its way when the file appears.
-        self.assertTrue(wait_until(lambda: self.differing(self.w.screenshot(), dump) == 0,
+        self.assertTrue(wait_until(lambda: differing(self.w.screenshot(), dump) == 0,
                                    timeout=20, step=0.3))
         os.kill(self.w.pid_of("caromb"), signal.SIGTERM)
         proc.wait(timeout=15)

@@ -31,6 +31,46 @@ def gradient_pictures(folder, size):
     return paths
 
 
+def convert(path, geometry, *args):
+    """What ImageMagick's convert prints for a picture, or for a WxH+X+Y part of it."""
+    crop = ["-crop", geometry, "+repage"] if geometry else []
+    return subprocess.run(["convert", path, *crop, *args], check=True, capture_output=True,
+                          text=True, timeout=60).stdout
+
+
+def mean(path, geometry=None):
+    """Mean brightness (0..1) of a picture, or of a WxH+X+Y part of it."""
+    return float(convert(path, geometry, "-format", "%[fx:mean]", "info:"))
+
+
+def coloured_share(path, geometry=None):
+    """The share of pixels of a picture, or of a WxH+X+Y part of it, that are neither black
+    nor grey."""
+    return float(convert(path, geometry, "-colorspace", "HSL", "-channel", "G", "-separate",
+                         "-threshold", "20%", "-format", "%[fx:mean]", "info:"))
+
+
+def pixel(path, x, y):
+    """The (r, g, b) of one pixel of a picture, 0..255 each."""
+    out = convert(path, None, "-format", f"%[fx:int(255*p{{{x},{y}}}.r)],"
+                  f"%[fx:int(255*p{{{x},{y}}}.g)],%[fx:int(255*p{{{x},{y}}}.b)]", "info:")
+    return tuple(int(v) for v in out.split(","))
+
+
+def differing(a, b, crop=None):
+    """How many pixels of one picture differ from the other's, in the WxH+X+Y part of both
+    when a crop is given."""
+    if crop:
+        parts = [os.path.join(os.path.dirname(a), f"part-{n}.png") for n in (1, 2)]
+        for path, part in zip((a, b), parts):
+            convert(path, crop, part)
+        a, b = parts
+    # compare says how many differ on stderr, and exits 1 when any do.
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                            text=True, timeout=60)
+    return int(float(result.stderr.split()[0]))
+
+
 def start_x_server(argv, env=None):
     """An X server on a display it picks itself (-displayfd), so that servers started side
     by side never race for one number; returns the process and its display name."""
@@ -127,19 +167,9 @@ class XSession:
         self.run("import", "-window", "root", path)
         return path
 
-    def mean(self, path, geometry=None):
-        """Mean brightness (0..1) of a screenshot, or of a WxH+X+Y part of it."""
-        args = ["convert", path]
-        if geometry:
-            args += ["-crop", geometry, "+repage"]
-        args += ["-format", "%[fx:mean]", "info:"]
-        return float(self.run(*args).stdout)
-
-    def pixel(self, path, x, y):
-        out = self.run("convert", path, "-format", f"%[fx:int(255*p{{{x},{y}}}.r)],"
-                       f"%[fx:int(255*p{{{x},{y}}}.g)],%[fx:int(255*p{{{x},{y}}}.b)]",
-                       "info:").stdout
-        return tuple(int(v) for v in out.split(","))
+    # The picture helpers need no display; the session offers them too, as tests ask it.
+    mean = staticmethod(mean)
+    pixel = staticmethod(pixel)
 
     def window_titled(self, title, timeout=10):
         deadline = time.monotonic() + timeout
