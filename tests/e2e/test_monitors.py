@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import unittest
 
-from xsession import (CAROMB, XTestCase, settings_text, start_x_server, wait_exit,
+from xsession import (CAROMB, XTestCase, settings_text, start_x_server, wait_exit, wait_for,
                       wait_until)
 
 
@@ -37,16 +37,11 @@ class TwoHeadsTest(XTestCase):
         proc = subprocess.Popen([os.path.abspath(CAROMB), "/s"], env=inner,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.x.processes.append(proc)
-        window = None
-
-        def found():
-            nonlocal window
-            ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
-                                 env=inner, capture_output=True, text=True).stdout.split()
-            window = ids[0] if ids else None
-            return window is not None
-        self.assertTrue(wait_until(found, timeout=20))
-        self.assertEqual(geometry(inner, window), (0, 0, 1600, 600))
+        ids = wait_for(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=inner,
+            capture_output=True, text=True).stdout.split(), timeout=20)
+        self.assertTrue(ids)
+        self.assertEqual(geometry(inner, ids[0]), (0, 0, 1600, 600))
         shot = f"{self.x.home}/heads.png"
         # Both heads fill with squares.
         for head in ("800x600+0+0", "800x600+800+0"):
@@ -84,14 +79,13 @@ class PreviewUnderWindowManagerTest(XTestCase):
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout))
         _, host = self.x.host_window(50, 50, 320, 240)
         proc = self.x.start("-window-id", str(host))
-        child = []
 
-        def embedded():
+        def children():
             tree = self.x.run("xwininfo", "-children", "-id", str(host)).stdout
-            child[:] = [line.split()[0] for line in tree.splitlines()
-                        if line.strip().startswith("0x")]
-            return bool(child)
-        self.assertTrue(wait_until(embedded, timeout=15))
+            return [line.split()[0] for line in tree.splitlines()
+                    if line.strip().startswith("0x")]
+        child = wait_for(children, timeout=15)
+        self.assertTrue(child)
         for width, height in ((400, 300), (200, 150), (640, 480)):
             with self.subTest(size=(width, height)):
                 self.x.xdotool("windowsize", str(host), str(width), str(height))

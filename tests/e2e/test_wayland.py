@@ -12,7 +12,7 @@ import unittest
 
 from waysession import CAROMB, WaySession, missing_tools
 from xsession import (coloured_share, differing, gradient_pictures, pixel, settings_text,
-                      wait_until)
+                      wait_for, wait_until)
 
 
 @unittest.skipIf(missing_tools(), f"missing {', '.join(missing_tools())}")
@@ -31,14 +31,11 @@ class WaylandTest(unittest.TestCase):
         self.w.close()
 
     def saver_windows(self, count):
-        """The saver's windows once there are that many, each full screen."""
-        found = []
-
+        """The saver's windows once there are that many, each full screen; none if not."""
         def look():
-            found[:] = [w for w in self.w.windows() if w[0] == "caromb"]
-            return len(found) == count and all(w[2] == 1 for w in found)
-        wait_until(look, timeout=20)
-        return found
+            found = [w for w in self.w.windows() if w[0] == "caromb"]
+            return found if len(found) == count and all(w[2] == 1 for w in found) else None
+        return wait_for(look, timeout=20) or []
 
     def test_full_screen_on_every_output_with_one_field(self):
         second = self.w.add_output(800, 600, 1024, 0)

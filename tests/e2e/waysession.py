@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 from xsaveruser import RUNUSER, stop_user_processes, user_entry, user_pids
-from xsession import wait_until
+from xsession import wait_for, wait_until
 
 CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
 TOOLS = ("sway", "swaymsg", "grim", "wtype", "swayidle", "runuser")
@@ -140,14 +140,11 @@ class WaySession:
 
     def pid_of(self, name, timeout=15):
         """The process id of the user's program of that name, once it runs."""
-        found = []
-
-        def look():
-            done = subprocess.run(["pgrep", "-u", USER, "-x", name], capture_output=True,
-                                  text=True)
-            found[:] = done.stdout.split()
-            return bool(found)
-        wait_until(look, timeout=timeout)
+        # By the process name: user_pids matches command lines, and sway's names its
+        # configuration in our home, whose name holds "caromb" too.
+        found = wait_for(lambda: subprocess.run(["pgrep", "-u", USER, "-x", name],
+                                                capture_output=True, text=True).stdout.split(),
+                         timeout=timeout)
         return int(found[0]) if found else None
 
     def pids(self, pattern):

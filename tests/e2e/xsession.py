@@ -172,14 +172,9 @@ class XSession:
     pixel = staticmethod(pixel)
 
     def window_titled(self, title, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.run("xdotool", "search", "--name", f"^{title}$", check=False)
-            ids = found.stdout.split()
-            if ids:
-                return ids[0]
-            time.sleep(0.1)
-        return None
+        ids = wait_for(lambda: self.run("xdotool", "search", "--name", f"^{title}$",
+                                        check=False).stdout.split(), timeout=timeout)
+        return ids[0] if ids else None
 
     def close(self):
         for proc in self.processes:
@@ -221,13 +216,19 @@ def rss_mb(pid):
     return None if kb is None else int(kb) // 1024
 
 
-def wait_until(predicate, timeout=10, step=0.1):
+def wait_for(produce, timeout=10, step=0.1):
+    """The first truthy value that produce gives within the timeout, or None."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if predicate():
-            return True
+        value = produce()
+        if value:
+            return value
         time.sleep(step)
-    return predicate()
+    return produce() or None
+
+
+def wait_until(predicate, timeout=10, step=0.1):
+    return wait_for(predicate, timeout, step) is not None
 
 
 class XTestCase(unittest.TestCase):
