@@ -6,7 +6,6 @@ icewm are the real window managers here."""
 
 import os
 import re
-import subprocess
 import time
 import unittest
 
@@ -25,20 +24,6 @@ MWM_DECOR_BORDER, MWM_DECOR_TITLE = 0x2, 0x8
 
 class DialogFrames(XTestCase):
     width, height = WIDTH, HEIGHT
-
-    def start_openbox(self):
-        return self.start_window_manager("openbox", "--sm-disable")
-
-    def start_window_manager(self, *command):
-        # A window manager that has gone may leave its mark behind.
-        self.x.run("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK")
-        wm = subprocess.Popen(list(command), env=self.x.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.x.processes.append(wm)
-        self.assertTrue(wait_until(lambda: "window id" in self.x.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout),
-            f"{command[0]} did not start")
-        return wm
 
     def prop(self, window, name):
         return self.x.run("xprop", "-id", window, name).stdout
@@ -89,7 +74,8 @@ class DialogFrames(XTestCase):
         self.assertIsNone(proc.poll())
 
     def test_under_openbox_the_close_of_the_window_manager_is_cancel(self):
-        self.start_openbox()
+        self.assertIsNotNone(self.x.start_window_manager("openbox", "--sm-disable"),
+                             "openbox did not start")
         proc, setup, about = self.open_both()
         # Framed by the window manager, with the client area where it asked to be.
         self.assertIn("_NET_FRAME_EXTENTS(CARDINAL) =", self.prop(setup, "_NET_FRAME_EXTENTS"))
@@ -114,7 +100,8 @@ class DialogFrames(XTestCase):
         # without a task bar nobody would find it again.
         for wm in (("openbox", "--sm-disable"), ("icewm",)):
             with self.subTest(wm=wm[0]):
-                manager = self.start_window_manager(*wm)
+                manager = self.x.start_window_manager(*wm)
+                self.assertIsNotNone(manager, f"{wm[0]} did not start")
                 proc, setup, about = self.open_both()
                 for window in (about, setup):
                     self.x.xdotool("windowminimize", window)

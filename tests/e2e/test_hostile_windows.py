@@ -58,9 +58,7 @@ class WindowLossTest(XTestCase):
         window = self.x.window_of(proc)
         self.assertIsNotNone(window)
         root = self.parent_of(window)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.x.processes.append(wm)
+        self.x.start_window_manager("openbox", "--sm-disable")
         self.assertTrue(wait_until(lambda: self.parent_of(window) != root, timeout=10))
         self.assertIsNone(wait_exit(proc, timeout=2))
         proc.send_signal(signal.SIGTERM)

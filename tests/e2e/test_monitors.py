@@ -72,11 +72,7 @@ class ScreenChangeTest(XTestCase):
 @unittest.skipUnless(shutil.which("openbox"), "openbox is missing")
 class PreviewUnderWindowManagerTest(XTestCase):
     def test_the_preview_keeps_the_host_windows_origin_and_size(self):
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.x.processes.append(wm)
-        self.assertTrue(wait_until(lambda: "window id" in self.x.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout))
+        self.assertIsNotNone(self.x.start_window_manager("openbox", "--sm-disable"))
         _, host = self.x.host_window(50, 50, 320, 240)
         proc = self.x.start("-window-id", str(host))
 

@@ -157,6 +157,17 @@ class XSession:
             time.sleep(0.05)
         return None
 
+    def start_window_manager(self, *command):
+        """The window manager's process once it has taken the screen, None if it does not."""
+        # A window manager that has gone may leave its mark behind.
+        self.run("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK")
+        wm = subprocess.Popen(list(command), env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.processes.append(wm)
+        started = wait_until(lambda: "window id" in self.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout)
+        return wm if started else None
+
     def xdotool(self, *args):
         return self.run("xdotool", *args)
 
