@@ -15,6 +15,16 @@ FOLDER = os.path.join(SOURCE, "build", "package")
 NAME = "caromba"
 # Every worktree's tests install the same package name on this machine: one at a time.
 LOCK = "/run/lock/caromba-package-test.lock"
+ICONS = {size: f"share/icons/hicolor/{size}x{size}/apps/caromb.png"
+         for size in (16, 22, 24, 32, 48, 64, 128, 256)}
+# The files that installing puts below the prefix (/usr in the package): all but the
+# AppStream metadata, whose name is the project's AppStream id.
+INSTALLED = ("bin/caromb", "bin/caromb-render", "share/xscreensaver/config/caromb.xml",
+             "share/applications/caromb.desktop",
+             "share/applications/screensavers/caromb.desktop",
+             "share/man/man1/caromb.1.gz", "share/man/man1/caromb-render.1.gz",
+             "share/icons/hicolor/scalable/apps/caromb.svg",
+             "share/doc/caromba/copyright", "share/doc/caromba/changelog.gz", *ICONS.values())
 
 
 def project_version():

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
-from debpackage import project_version
+from debpackage import ICONS, INSTALLED, project_version
 
 BUILD = os.environ["CAROMBA_BUILD_DIR"]
 SOURCE = os.environ["CAROMBA_SOURCE_DIR"]
@@ -34,16 +34,7 @@ class InstallTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as prefix:
             subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
                            capture_output=True)
-            expected = ["bin/caromb", "bin/caromb-render", "share/xscreensaver/config/caromb.xml",
-                        "share/applications/caromb.desktop",
-                        "share/applications/screensavers/caromb.desktop",
-                        "share/man/man1/caromb.1.gz", "share/man/man1/caromb-render.1.gz",
-                        "share/icons/hicolor/scalable/apps/caromb.svg",
-                        "share/doc/caromba/copyright", "share/doc/caromba/changelog.gz"]
-            icons = {size: f"share/icons/hicolor/{size}x{size}/apps/caromb.png"
-                     for size in (16, 22, 24, 32, 48, 64, 128, 256)}
-            expected += icons.values()
-            for path in expected:
+            for path in INSTALLED:
                 self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
             for program in ("bin/caromb", "bin/caromb-render"):
                 self.assertTrue(os.access(os.path.join(prefix, program), os.X_OK), program)
@@ -67,7 +58,7 @@ class InstallTest(unittest.TestCase):
                 run = subprocess.run([os.path.join(prefix, "bin/caromb"), "-root", *option.split()],
                                      env=no_display, capture_output=True, text=True)
                 self.assertEqual(run.returncode, 1, f"{option}: {run.stderr}")
-            for size, path in icons.items():
+            for size, path in ICONS.items():
                 with open(os.path.join(prefix, path), "rb") as icon:
                     header = icon.read(24)
                 self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")

@@ -55,17 +55,8 @@ class PackageTest(unittest.TestCase):
 
     def test_it_holds_the_programs_and_what_desktops_read_and_nothing_else(self):
         files = {path for path, (mode, _) in self.held.items() if not mode.startswith("d")}
-        icons = {f"/usr/share/icons/hicolor/{size}x{size}/apps/caromb.png"
-                 for size in (16, 22, 24, 32, 48, 64, 128, 256)}
         metainfo = [p for p in files if p.startswith("/usr/share/metainfo/")]
-        self.assertEqual(files, {
-            "/usr/bin/caromb", "/usr/bin/caromb-render",
-            "/usr/share/xscreensaver/config/caromb.xml",
-            "/usr/share/applications/caromb.desktop",
-            "/usr/share/applications/screensavers/caromb.desktop",
-            *metainfo, *icons, "/usr/share/icons/hicolor/scalable/apps/caromb.svg",
-            "/usr/share/man/man1/caromb.1.gz", "/usr/share/man/man1/caromb-render.1.gz",
-            "/usr/share/doc/caromba/copyright", "/usr/share/doc/caromba/changelog.gz"})
+        self.assertEqual(files, {*metainfo, *("/usr/" + p for p in debpackage.INSTALLED)})
         self.assertEqual(len(metainfo), 1)
         for path, (mode, owner) in self.held.items():
             self.assertEqual(owner, "root/root", path)
