@@ -25,7 +25,6 @@ class WaylandTest(unittest.TestCase):
             "BMP1": one, "BMP2": two, "Rand1": 0, "Rand2": 0, "ShowProgress": 1,
             "Size1": 4, "PosX1": 300, "PosY1": 300, "VelX1": 6, "VelY1": 0,
             "Size2": 3, "PosX2": 700, "PosY2": 500, "VelX2": 0, "VelY2": 2}))
-        self.w.own()
 
     def tearDown(self):
         self.w.close()
