@@ -1,8 +1,9 @@
 #pragma once
 
+#include "scoped_variable.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -19,22 +20,12 @@ class FixedZone
 public:
     explicit FixedZone(int eastSeconds) : east_(eastSeconds)
     {
-        if (const char *tz = std::getenv("TZ"))
-            previous_ = tz;
-        // POSIX counts the offset westward: UTC+3 is "-3".
-        const int west = -eastSeconds, magnitude = west < 0 ? -west : west;
-        char zone[32];
-        std::snprintf(zone, sizeof zone, "TST%c%02d:%02d:%02d", west < 0 ? '-' : '+',
-                      magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
-        setenv("TZ", zone, 1);
+        tz_.emplace("TZ", zoneName(eastSeconds));
         tzset();
     }
     ~FixedZone()
     {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
+        tz_.reset();
         tzset();
     }
     FixedZone(const FixedZone &) = delete;
@@ -58,8 +49,19 @@ public:
     }
 
 private:
+    static std::string zoneName(int eastSeconds)
+    {
+        // POSIX counts the offset westward: UTC+3 is "-3".
+        const int west = -eastSeconds, magnitude = west < 0 ? -west : west;
+        char zone[32];
+        std::snprintf(zone, sizeof zone, "TST%c%02d:%02d:%02d", west < 0 ? '-' : '+',
+                      magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
+        return zone;
+    }
+
     int east_;
-    std::optional<std::string> previous_;
+    // Optional, so that the destructor puts TZ back before tzset reads it.
+    std::optional<ScopedVariable> tz_;
 };
 
 } // namespace caromba

@@ -2,6 +2,7 @@
 #include "app/XScreenSaverList.h"
 
 #include "captured_output.h"
+#include "scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -30,30 +31,6 @@ void writeText(const fs::path &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
-
-// Sets an environment variable for one test and puts it back.
-class ScopedVariable
-{
-public:
-    explicit ScopedVariable(const char *name) : name_(name)
-    {
-        if (const char *value = std::getenv(name))
-            previous_ = value;
-    }
-    ~ScopedVariable()
-    {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable &) = delete;
-    ScopedVariable &operator=(const ScopedVariable &) = delete;
-
-private:
-    const char *name_;
-    std::optional<std::string> previous_;
-};
 
 // caromb --install-xscreensaver in a home of the test's own, with this program found on
 // the PATH as caromb, so that the entry calls it by that name.

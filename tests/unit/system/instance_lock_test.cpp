@@ -1,12 +1,13 @@
 #include "system/InstanceLock.h"
 
+#include "scoped_variable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -181,16 +182,12 @@ TEST(InstanceLockTest, ThePlaceIsInTheHomeOfThePasswordEntryWhateverTheEnvironme
     const fs::path expected = fs::path(user->pw_dir) / ".cache/caromb";
     for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"}) {
         SCOPED_TRACE(name);
-        const char *old = std::getenv(name);
-        const std::optional<std::string> saved =
-            old ? std::optional<std::string>(old) : std::nullopt;
-        setenv(name, elsewhere.c_str(), 1);
         InstanceLock lock;
-        const InstanceLock::Outcome outcome = lock.acquire();
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
+        InstanceLock::Outcome outcome;
+        {
+            const ScopedVariable moved(name, elsewhere.string());
+            outcome = lock.acquire();
+        }
         ASSERT_NE(outcome, InstanceLock::Outcome::Unavailable);
         EXPECT_EQ(fs::path(lock.directory()), expected);
     }
