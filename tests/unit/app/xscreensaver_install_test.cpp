@@ -3,12 +3,12 @@
 
 #include "captured_output.h"
 #include "scoped_variable.h"
+#include "whole_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,17 +20,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string readText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const fs::path &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // caromb --install-xscreensaver in a home of the test's own, with this program found on
 // the PATH as caromb, so that the entry calls it by that name.
@@ -68,7 +57,7 @@ protected:
 
 TEST_F(InstallTest, AddsCarombaOnceAndMakesItTheOnlySaverOnRequest)
 {
-    writeText(preferences(), "mode:\t\trandom\nprograms: qix --root \\n\n");
+    writeFile(preferences(), "mode:\t\trandom\nprograms: qix --root \\n\n");
     chmod(preferences().c_str(), 0600);
     const std::string name = preferences().string();
 
@@ -77,26 +66,26 @@ TEST_F(InstallTest, AddsCarombaOnceAndMakesItTheOnlySaverOnRequest)
     EXPECT_EQ(err_, "");
     const std::string listed = "mode:\t\trandom\nprograms: qix --root \\n\\\n"
                                "\t\t\t\t\"Velkins' Caromba\"  caromb -root\t\t\t    \\n\n";
-    EXPECT_EQ(readText(preferences()), listed);
+    EXPECT_EQ(readFile(preferences()), listed);
     EXPECT_EQ(fs::status(preferences()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     EXPECT_EQ(install([] { return installIntoXScreenSaver(false); }), 0);
     EXPECT_EQ(out_, name + " already lists Velkins' caromba (number 2).\n");
-    EXPECT_EQ(readText(preferences()), listed);
+    EXPECT_EQ(readFile(preferences()), listed);
 
     const char *const argv[] = {"caromb", "--install-xscreensaver", "--only"};
     EXPECT_EQ(install([&] { return handleRunOptions(3, argv, false).value_or(-1); }), 0);
     EXPECT_EQ(out_, name + " lists Velkins' caromba (number 2 in its list); XScreenSaver shows "
                            "only Caromba.\n");
-    EXPECT_EQ(readText(preferences()), withOnlyProgram(listed, 1));
+    EXPECT_EQ(readFile(preferences()), withOnlyProgram(listed, 1));
 }
 
 TEST_F(InstallTest, AMissingFileIsMadeFromTheDefaults)
 {
     EXPECT_EQ(install([] { return installIntoXScreenSaver(false); }), 0);
     EXPECT_EQ(err_, "");
-    const std::string made = readText(preferences());
+    const std::string made = readFile(preferences());
     EXPECT_TRUE(made.starts_with("# XScreenSaver Preferences File\n")) << made;
     EXPECT_NE(made.find("\"Velkins' Caromba\"  caromb -root"), std::string::npos) << made;
     EXPECT_EQ(fs::status(preferences()).permissions() & fs::perms::all,
@@ -150,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "cannot read %s: it is not a regular file"},
                       Failure{"AHomeThatIsNoDirectory",
                               [](const fs::path &dir) {
-                                  writeText(dir / "file", "");
+                                  writeFile(dir / "file", "");
                                   return std::optional<std::string>((dir / "file").string());
                               },
                               "cannot write %s: Not a directory"}),

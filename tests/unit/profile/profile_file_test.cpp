@@ -16,8 +16,6 @@ using namespace caromba;
 namespace fs = std::filesystem;
 using profile_test::fixture;
 using profile_test::leftovers;
-using profile_test::readFile;
-using profile_test::writeFile;
 
 namespace
 {

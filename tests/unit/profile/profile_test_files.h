@@ -1,14 +1,15 @@
 #pragma once
 
-// Files for the profile and settings tests: a private temporary directory per test, whole
-// file reads and writes, and the fixtures.
+// Files for the profile and settings tests: a private temporary directory per test and
+// the fixtures; whole_file.h reads and writes whole files.
+
+#include "whole_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,20 +17,6 @@ using namespace caromba;
 
 namespace profile_test
 {
-
-inline std::string readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string content(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
-    in.seekg(0);
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    return content;
-}
-
-inline void writeFile(const std::filesystem::path &path, const std::string &content)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 inline std::string fixture(const std::string &name)
 {

@@ -20,8 +20,6 @@ using namespace caromba;
 
 namespace fs = std::filesystem;
 using profile_test::fixture;
-using profile_test::readFile;
-using profile_test::writeFile;
 using settings_test::Keys;
 
 namespace

@@ -15,9 +15,6 @@ using namespace caromba;
 namespace
 {
 
-using profile_test::readFile;
-using profile_test::writeFile;
-
 class SettingsOverridesTest : public profile_test::TempDirTest
 {
 protected:
