@@ -3,8 +3,7 @@
 
 #include "core/State.h"
 
-#include "../profile/profile_test_files.h"
-#include "settings_test_keys.h"
+#include "settings_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +14,18 @@ using namespace caromba;
 namespace
 {
 
-class SettingsOverridesTest : public profile_test::TempDirTest
+class SettingsOverridesTest : public settings_test::SettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        setControlIniPath((dir() / "CONTROL.INI").string());
-        SaverSettings = {};
-    }
     void TearDown() override
     {
         setSettingsOverrides({});
-        setControlIniPath(std::nullopt);
-        SaverSettings = {};
-        TempDirTest::TearDown();
+        SettingsTest::TearDown();
     }
 
     void writeSettings(const std::string &lines)
     {
-        writeFile(dir() / "CONTROL.INI", settings_test::Header + "\n" + lines);
+        writeFile(file(), settings_test::Header + "\n" + lines);
     }
 };
 
@@ -60,12 +51,12 @@ TEST_F(SettingsOverridesTest, WinAtEveryLoadOverTheSettingsTheyName)
 
     // A later load (the next saver window) reads the file anew, and the options still win.
     writeSettings("BMP1=/stored/d.bmp\nGravity=7\nMode=3\n");
-    const std::string stored = readFile(dir() / "CONTROL.INI");
+    const std::string stored = readFile(file());
     LoadSettings();
     EXPECT_EQ(SaverSettings.BMP1, "/run/c.png");
     EXPECT_EQ(SaverSettings.Mode, 1);
     EXPECT_EQ(SaverSettings.Gravity, 7);
-    EXPECT_EQ(readFile(dir() / "CONTROL.INI"), stored);
+    EXPECT_EQ(readFile(file()), stored);
 
     setSettingsOverrides({});
     LoadSettings();

@@ -5,8 +5,7 @@
 #include "profile/ProfileText.h"
 #include "settings/ProfileWriteError.h"
 
-#include "../profile/profile_test_files.h"
-#include "settings_test_keys.h"
+#include "settings_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +31,8 @@ namespace
 {
 
 using settings_test::Keys;
+using settings_test::SettingsTest;
 const std::string &Section = settings_test::Header;
-
-class SettingsTest : public profile_test::TempDirTest
-{
-protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        setControlIniPath(file().string());
-        SaverSettings = {};
-    }
-    void TearDown() override
-    {
-        setControlIniPath(std::nullopt);
-        SaverSettings = {};
-        TempDirTest::TearDown();
-    }
-
-    fs::path file() const { return dir() / "CONTROL.INI"; }
-
-    // Loads the settings from a file with our section holding just this line.
-    void loadLine(const std::string &line)
-    {
-        writeFile(file(), "[other]\r\nSize1=9\r\n" + Section + "\r\n" + line + "\r\n");
-        LoadSettings();
-    }
-};
 
 struct IntegerCase {
     std::string text;
