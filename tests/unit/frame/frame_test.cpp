@@ -71,6 +71,19 @@ protected:
 
     const QImage &screen() { return window_.surface().image(); }
 
+    // Stops at the first pixel of the 640x480 screen that is not ball 2's picture inside
+    // its disc, else ball 1's inside its disc, else black.
+    void assertDiscsOnBlack(const Region &one, const Region &two)
+    {
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
+                                  : one.contains(x, y) ? backdrops_[0].image().pixel(x, y)
+                                                       : Black;
+                ASSERT_EQ(screen().pixel(x, y), want) << x << "," << y;
+            }
+    }
+
     FakeSaverWindow window_;
     Bitmap backdrops_[2];
 };
@@ -255,13 +268,7 @@ TEST_F(FrameTest, NormalLeavesExactlyTheTwoDiscs)
         StepFrame();
         const Region one = Disc(1), two = Disc(2);
         const QRegion changed = window_.surface().takeChanged();
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
-                                  : one.contains(x, y) ? backdrops_[0].image().pixel(x, y)
-                                                       : Black;
-                ASSERT_EQ(screen().pixel(x, y), want) << frame << ": " << x << "," << y;
-            }
+        ASSERT_NO_FATAL_FAILURE(assertDiscsOnBlack(one, two)) << frame;
         EXPECT_EQ(changed, before.united(one).united(two).toQRegion()) << frame;
         before = one.united(two);
         mostChanged = std::max(mostChanged, pixelsIn(changed));
@@ -416,13 +423,7 @@ TEST_P(HugeBallTest, ShowsItsPictureThroughItsDiscOnBlack)
     }
     StepFrame();
     const Region one = Disc(1), two = Disc(2);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            const QRgb want = two.contains(x, y)   ? backdrops_[1].image().pixel(x, y)
-                              : one.contains(x, y) ? backdrops_[0].image().pixel(x, y)
-                                                   : Black;
-            ASSERT_EQ(screen().pixel(x, y), want) << x << "," << y;
-        }
+    ASSERT_NO_FATAL_FAILURE(assertDiscsOnBlack(one, two));
     // Deep inside a huge disc its picture shows; in its square's corner, outside the disc,
     // the screen is black.
     for (const int i : {1, 2}) {
