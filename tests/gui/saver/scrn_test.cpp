@@ -8,6 +8,7 @@
 
 #include "case_name.h"
 #include "fake_presenter.h"
+#include "image_compare.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -138,14 +139,8 @@ TEST_F(ScrnTest, AFrameIsPresentedAsTheRectanglesItChanged)
     }
     // Every pixel the frame changed is presented.
     const QImage &after = w.surface().image();
-    int changed = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (after.pixel(x, y) != before.pixel(x, y)) {
-                ++changed;
-                ASSERT_TRUE(presented.contains(QPoint(x, y))) << x << "," << y;
-            }
-    EXPECT_GT(changed, 0);
+    ASSERT_NO_FATAL_FAILURE(assertChangesWithin(before, after, presented));
+    EXPECT_GT(differingPixels(before, after), 0);
     EXPECT_TRUE(presenter->presents[1].overlay.empty()); // no panels in this run
 }
 

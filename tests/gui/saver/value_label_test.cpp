@@ -1,6 +1,8 @@
 #include "raster/PixelFont.h"
 #include "saver/ValueLabel.h"
 
+#include "image_compare.h"
+
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
@@ -61,17 +63,6 @@ void setColour(QWidget &widget, QPalette::ColorRole role, const QColor &colour)
     QPalette palette = widget.palette();
     palette.setColor(role, colour);
     widget.setPalette(palette);
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
 }
 
 class ValueLabelTest : public ::testing::TestWithParam<LabelCase>
@@ -273,11 +264,7 @@ TEST_P(ValueLabelRedrawTest, DrawsOnlyWhatChanged)
     ASSERT_TRUE(value.redrawInto(redrawn, at, changed));
     EXPECT_EQ(differingPixels(redrawn, whole), 0);
     EXPECT_TRUE(label.contains(changed) || changed.isEmpty());
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != redrawn.pixel(x, y)) {
-                ASSERT_TRUE(changed.contains(x, y)) << x << "," << y;
-            }
+    ASSERT_NO_FATAL_FAILURE(assertChangesWithin(before, redrawn, changed));
     EXPECT_LT(changed.width(), label.width());
 
     QImage elsewhere = before.copy();

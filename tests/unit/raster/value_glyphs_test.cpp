@@ -2,6 +2,8 @@
 #include "raster/PixelFont.h"
 #include "raster/ValueGlyphs.h"
 
+#include "image_compare.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -45,15 +47,6 @@ const Colours colourCases[] = {
     {"white on black", qRgb(255, 255, 255), qRgb(0, 0, 0)},
     {"blue on ochre", qRgb(0x1f, 0x5a, 0xa0), qRgb(0xc8, 0x96, 0x32)},
 };
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
-}
 
 // A line composed from the masks is what Qt draws of the same glyphs, pixel for pixel, at
 // every fraction of a pixel the line may start at, for each colour, and inside a clip it
@@ -162,11 +155,7 @@ TEST(GlyphLineTest, RedrawsOnlyWhatChanged)
     EXPECT_EQ(differingPixels(f.target, whole), 0);
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_LT(changed.width(), f.box.width() / 2);
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != f.target.pixel(x, y)) {
-                ASSERT_TRUE(changed.contains(x, y)) << x << "," << y;
-            }
+    ASSERT_NO_FATAL_FAILURE(assertChangesWithin(before, f.target, changed));
     EXPECT_TRUE(f.draw(line, f.target, f.box, u"302.18", true).isEmpty());
 
     const QRect moved = f.box.translated(50, 0);
