@@ -266,7 +266,8 @@ std::string storedText(const SaverSettingsRecord &record, const fs::path &file)
 
 TEST_F(SettingsTest, ALoadOpensTheFileOnce)
 {
-    writeFile(file(), storedText(TwoRecords().two, file()));
+    SaverSettings = TwoRecords().two;
+    SaveSettings();
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     // Closes too: inotify merges an event into the same one just before it.
