@@ -33,6 +33,27 @@ public:
 
     static constexpr std::int64_t MsecsPerDay = 86400000;
 
+    // Two zones 12:30:30 apart: in one of them the hour, the minute and the second each
+    // differ from 0, so that a test run in both sees each count.
+    static constexpr int TwoZones[] = {3 * 3600 + 17 * 60 + 41, -(9 * 3600 + 12 * 60 + 49)};
+
+    struct Bounds {
+        std::int64_t least, most;
+    };
+
+    // The milliseconds since midnight here just before and just after call, which reads
+    // the local time; called again if local midnight fell between the two.
+    template <class Call> Bounds msecsAround(const Call &call) const
+    {
+        Bounds bounds{0, -1};
+        while (bounds.most < bounds.least) {
+            bounds.least = msecsOfDay(now());
+            call();
+            bounds.most = msecsOfDay(now());
+        }
+        return bounds;
+    }
+
     // The milliseconds since midnight in this zone at the instant now.
     std::int64_t msecsOfDay(const timespec &now) const
     {

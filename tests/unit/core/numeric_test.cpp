@@ -125,21 +125,16 @@ TEST(RandomTest, FixedSeedMakesRandomizeRepeatable)
     setFixedSeed(std::nullopt);
 }
 
-// Without a fixed seed the seed is the millisecond of the local day at the call. Two zones
-// 12:30:30 apart: in one of them the hour, the minute and the second each differ from 0,
-// so that each counts.
+// Without a fixed seed the seed is the millisecond of the local day at the call, in zones
+// where the hour, the minute and the second each count.
 TEST(RandomTest, ClockSeedIsTheMillisecondOfTheLocalDay)
 {
-    for (const int east : {3 * 3600 + 17 * 60 + 41, -(9 * 3600 + 12 * 60 + 49)}) {
+    for (const int east : FixedZone::TwoZones) {
         const FixedZone zone(east);
-        std::int64_t least = 0, most = -1;
-        // Again if local midnight fell between the bounds.
-        while (most < least) {
+        const auto [least, most] = zone.msecsAround([] {
             RandSeed = 0xFFFFFFFFu; // no millisecond of a day
-            least = zone.msecsOfDay(FixedZone::now());
             Randomize();
-            most = zone.msecsOfDay(FixedZone::now());
-        }
+        });
         EXPECT_GE(RandSeed, least) << east;
         EXPECT_LE(RandSeed, most) << east;
     }

@@ -14,15 +14,10 @@ namespace
 // test fixes.
 TEST(DayClockTest, IsTheFractionOfTheLocalDayUnlessFixed)
 {
-    for (const int east : {3 * 3600 + 17 * 60 + 41, -(9 * 3600 + 12 * 60 + 49)}) {
+    for (const int east : FixedZone::TwoZones) {
         const FixedZone zone(east);
-        std::int64_t least = 0, most = -1;
         long double fraction = 0;
-        while (most < least) {
-            least = zone.msecsOfDay(FixedZone::now());
-            fraction = dayFraction();
-            most = zone.msecsOfDay(FixedZone::now());
-        }
+        const auto [least, most] = zone.msecsAround([&] { fraction = dayFraction(); });
         const long double msecs = fraction * FixedZone::MsecsPerDay;
         EXPECT_GE(msecs, least - 1e-6L) << east;
         EXPECT_LE(msecs, most + 1e-6L) << east;
