@@ -62,6 +62,10 @@ public:
 
     // Returns once the pixels, the field's and the overlay's, may be written again.
     virtual void waitUntilWritable() = 0;
+
+    // Whether the presenter shows the field in a window of its own, which stands in for
+    // the widget's: the widget must then not show on screen.
+    virtual bool standsIn() const { return false; }
 };
 
 } // namespace caromba

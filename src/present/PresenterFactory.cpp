@@ -17,7 +17,7 @@ namespace
 
 enum class Choice { Best, X11, Wayland, Qt };
 
-Choice forcedChoice()
+Choice readForcedChoice()
 {
     const char *value = std::getenv("CAROMBA_PRESENTER");
     const std::string_view name = value ? value : "";
@@ -32,6 +32,13 @@ Choice forcedChoice()
                      "caromb: CAROMBA_PRESENTER=%s is none of x11, wayland and qt; ignored\n",
                      value);
     return Choice::Best;
+}
+
+// Read once: the run asks at each show and each set-up, and says so once.
+Choice forcedChoice()
+{
+    static const Choice choice = readForcedChoice();
+    return choice;
 }
 
 } // namespace
@@ -57,6 +64,13 @@ std::unique_ptr<Presenter> createPresenter(QWidget &window, QSize field, QPoint 
                                  "this window's pixels; Qt paints them\n");
     }
     return std::make_unique<QtPresenter>(window, field, origin);
+}
+
+bool createdPresenterStandsIn(const QWidget &window)
+{
+    const Choice choice = forcedChoice();
+    return (choice == Choice::Best || choice == Choice::Wayland) &&
+           WaylandPresenter::standsInFor(window);
 }
 
 } // namespace caromba

@@ -2,13 +2,15 @@
 
 #include "core/FileDescriptor.h"
 
-#include <QEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cstring>
-#include <qpa/qplatformnativeinterface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -19,73 +21,101 @@ namespace caromba
 namespace
 {
 
-void global(void *data, wl_registry *registry, std::uint32_t name, const char *interface,
-            std::uint32_t version)
+void bufferReleased(void *data, wl_buffer *)
 {
-    auto *globals = static_cast<WaylandPresenter::Globals *>(data);
-    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4)
-        globals->compositor = static_cast<wl_compositor *>(
-            wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-    else if (std::strcmp(interface, wl_shm_interface.name) == 0)
-        globals->shm =
-            static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    auto *buffer = static_cast<WaylandPresenter::Buffer *>(data);
+    buffer->presenter->released(*buffer);
 }
 
-void globalRemove(void *, wl_registry *, std::uint32_t) {}
+const wl_buffer_listener bufferListener = {bufferReleased};
 
-const wl_registry_listener registryListener = {global, globalRemove};
-
-void released(void *data, wl_buffer *)
+// The name Qt gives its own windows, by which the compositor's rules know them.
+QString applicationId()
 {
-    static_cast<WaylandPresenter::Buffer *>(data)->busy = false;
+    QString name = QGuiApplication::desktopFileName();
+    if (name.endsWith(QStringLiteral(".desktop")))
+        name.chop(8);
+    return name.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).baseName() : name;
 }
-
-const wl_buffer_listener bufferListener = {released};
 
 } // namespace
+
+bool WaylandPresenter::standsInFor(const QWidget &window)
+{
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
+           window.devicePixelRatioF() == 1;
+}
 
 std::unique_ptr<WaylandPresenter> WaylandPresenter::create(QWidget &window, QSize field,
                                                            QPoint origin, int overlayRows)
 {
-    if (!QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ||
-        window.devicePixelRatioF() != 1 || field.isEmpty())
+    if (!standsInFor(window) || field.isEmpty())
         return nullptr;
-    QWindow *handle = window.windowHandle();
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    if (!handle || !native)
-        return nullptr;
-    auto *display = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
-    auto *parent = static_cast<wl_surface *>(native->nativeResourceForWindow("surface", handle));
     const QRect shown = QRect(origin, window.size()).intersected(QRect(QPoint(0, 0), field));
-    if (!display || !parent || shown.isEmpty())
+    if (shown.isEmpty())
         return nullptr;
     std::unique_ptr<WaylandPresenter> presenter(new WaylandPresenter(
-        *handle, field, origin, shown.size(), std::clamp(overlayRows, 0, field.height())));
-    if (!presenter->connect(display, parent))
+        window, field, origin, shown.size(), std::clamp(overlayRows, 0, field.height())));
+    if (!presenter->open())
         return nullptr;
     return presenter;
 }
 
-WaylandPresenter::WaylandPresenter(QWindow &window, QSize field, QPoint origin, QSize shown,
+WaylandPresenter::WaylandPresenter(QWidget &window, QSize field, QPoint origin, QSize shown,
                                    int overlayRows)
-    : window_(&window), size_(field), area_(origin, shown), overlayRows_(overlayRows),
+    : widget_(&window), size_(field), area_(origin, shown), overlayRows_(overlayRows),
       pixels_(std::size_t(field.width()) * 4 * std::size_t(field.height() + overlayRows))
 {
 }
 
-bool WaylandPresenter::connect(wl_display *display, wl_surface *surface)
+WaylandWindow::Events WaylandPresenter::events()
 {
-    display_ = display;
-    surface_ = surface;
-    // Our objects' events on a queue of our own, which Qt's reading fills and we dispatch.
-    queue_ = wl_display_create_queue(display);
-    wrapper_ = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper_), queue_);
-    registry_ = wl_display_get_registry(wrapper_);
-    wl_registry_add_listener(registry_, &registryListener, &globals_);
-    if (wl_display_roundtrip_queue(display, queue_) < 0 || !globals_.compositor || !globals_.shm)
-        return false;
+    // Posted, as the widget's own input would be: the widget may close and go away in
+    // answer, which it must not do while the window reads.
+    const auto post = [widget = widget_](QEvent *event) {
+        if (widget)
+            QCoreApplication::postEvent(widget, event);
+        else
+            delete event;
+    };
+    WaylandWindow::Events events;
+    events.key = [post] { post(new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier)); };
+    events.button = [post] {
+        post(new QMouseEvent(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier));
+    };
+    events.motion = [post](QPointF at) {
+        post(
+            new QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    };
+    events.configured = [this] {
+        markStale(std::span<const QRect>(&area_, 1));
+        // A compositor may wait for a commit after its configure before it goes on, also
+        // releasing our buffers: with both held the commit is of the buffer shown.
+        if (!commit()) {
+            wl_surface_commit(window_->surface());
+            wl_display_flush(window_->display());
+        }
+    };
+    events.gone = [widget = widget_] {
+        if (widget)
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+    };
+    return events;
+}
 
+bool WaylandPresenter::open()
+{
+    const QString output = widget_->screen() ? widget_->screen()->name() : QString();
+    QString title = widget_->windowTitle();
+    if (title.isEmpty())
+        title = QGuiApplication::applicationDisplayName();
+    window_ = WaylandWindow::open(output, applicationId(), title, events());
+    return window_ && makeBuffers();
+}
+
+bool WaylandPresenter::makeBuffers()
+{
     const int bytesPerLine = area_.width() * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(area_.height());
     const FileDescriptor memory(memfd_create("caromba-frames", MFD_CLOEXEC));
@@ -96,9 +126,10 @@ bool WaylandPresenter::connect(wl_display *display, wl_surface *surface)
         return false;
     mapped_ = static_cast<uchar *>(mapped);
     mappedBytes_ = bytes * 2;
-    wl_shm_pool *pool = wl_shm_create_pool(globals_.shm, memory.get(), std::int32_t(bytes * 2));
+    wl_shm_pool *pool = wl_shm_create_pool(window_->shm(), memory.get(), std::int32_t(bytes * 2));
     for (std::size_t k = 0; k < buffers_.size(); ++k) {
         Buffer &buffer = buffers_[k];
+        buffer.presenter = this;
         buffer.bits = mapped_ + k * bytes;
         buffer.buffer =
             wl_shm_pool_create_buffer(pool, std::int32_t(k * bytes), area_.width(), area_.height(),
@@ -109,27 +140,11 @@ bool WaylandPresenter::connect(wl_display *display, wl_surface *surface)
     wl_shm_pool_destroy(pool);
 
     // Opaque: the compositor draws nothing below the window.
-    wl_region *opaque = wl_compositor_create_region(globals_.compositor);
+    wl_region *opaque = wl_compositor_create_region(window_->compositor());
     wl_region_add(opaque, 0, 0, area_.width(), area_.height());
-    wl_surface_set_opaque_region(surface_, opaque);
+    wl_surface_set_opaque_region(window_->surface(), opaque);
     wl_region_destroy(opaque);
-    window_->installEventFilter(this);
-    retry_.setSingleShot(true);
-    retry_.setInterval(4);
-    retry_.callOnTimeout([this] { commit(); });
-    commit();
-    return true;
-}
-
-bool WaylandPresenter::eventFilter(QObject *, QEvent *event)
-{
-    // A compositor may wait for a commit after its configure before it goes on, also
-    // releasing our buffers: with both held the commit is of the buffer shown.
-    if (event->type() == QEvent::Expose && window_->isExposed() && !commit()) {
-        wl_surface_commit(surface_);
-        wl_display_flush(display_);
-    }
-    return false;
+    return wl_display_flush(window_->display()) >= 0;
 }
 
 WaylandPresenter::~WaylandPresenter()
@@ -139,18 +154,6 @@ WaylandPresenter::~WaylandPresenter()
             wl_buffer_destroy(buffer.buffer);
     if (mapped_)
         munmap(mapped_, mappedBytes_);
-    if (globals_.shm)
-        wl_shm_destroy(globals_.shm);
-    if (globals_.compositor)
-        wl_compositor_destroy(globals_.compositor);
-    if (registry_)
-        wl_registry_destroy(registry_);
-    if (wrapper_)
-        wl_proxy_wrapper_destroy(wrapper_);
-    if (display_)
-        wl_display_flush(display_);
-    if (queue_)
-        wl_event_queue_destroy(queue_);
 }
 
 Presenter::Pixels WaylandPresenter::field()
@@ -199,6 +202,13 @@ void WaylandPresenter::expose(const QRect &area)
     commit();
 }
 
+void WaylandPresenter::released(Buffer &buffer)
+{
+    buffer.busy = false;
+    if (waiting_)
+        commit();
+}
+
 void WaylandPresenter::copy(uchar *to, const QRect &rect) const
 {
     const std::size_t fieldLine = std::size_t(size_.width()) * 4;
@@ -219,29 +229,25 @@ void WaylandPresenter::copy(uchar *to, const QRect &rect) const
 
 bool WaylandPresenter::commit()
 {
-    wl_display_dispatch_queue_pending(display_, queue_);
     // Before the compositor has configured the window, it takes no buffer.
-    if (!window_->isExposed())
+    if (!window_->configured())
         return false;
     Buffer *free = !buffers_[0].busy ? &buffers_[0] : !buffers_[1].busy ? &buffers_[1] : nullptr;
-    if (!free) {
-        if (!buffers_[0].stale.empty() || !buffers_[1].stale.empty())
-            retry_.start();
-        return false;
-    }
-    if (free->stale.empty())
+    waiting_ = !free;
+    if (!free || free->stale.empty())
         return false;
     for (const QRect &rect : free->stale.rects())
         copy(free->bits, rect);
-    wl_surface_attach(surface_, free->buffer, 0, 0);
+    wl_surface *surface = window_->surface();
+    wl_surface_attach(surface, free->buffer, 0, 0);
     // A few rectangles: the compositor's cost grows with their number.
     for (const QRect &rect : free->stale.rects())
-        wl_surface_damage_buffer(surface_, rect.x() - area_.x(), rect.y() - area_.y(), rect.width(),
+        wl_surface_damage_buffer(surface, rect.x() - area_.x(), rect.y() - area_.y(), rect.width(),
                                  rect.height());
-    wl_surface_commit(surface_);
+    wl_surface_commit(surface);
     free->stale.clear();
     free->busy = true;
-    wl_display_flush(display_);
+    wl_display_flush(window_->display());
     return true;
 }
 

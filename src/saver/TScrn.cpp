@@ -362,6 +362,8 @@ void TScrn::attachSurface(QSize size)
     overlay_->attach(nullptr);
     presenter_.reset();
     presenter_ = presenterFactory_(*this, size, fieldOrigin_, overlay_->rows());
+    if (testAttribute(Qt::WA_DontShowOnScreen) && !presenter_->standsIn())
+        throw std::runtime_error("The display cannot show the saver's window.");
     const Presenter::Pixels field = presenter_->field();
     surface_.resize(field.size.width(), field.size.height(), field.bits, field.bytesPerLine);
     overlay_->attach(presenter_.get());
@@ -428,6 +430,14 @@ void TScrn::showEvent(QShowEvent *event)
     if (!hosted_)
         activateWindow();
     postActivationFallback(*this);
+}
+
+void TScrn::setVisible(bool visible)
+{
+    // A presenter's window of its own stands in for this one, which then must not show.
+    if (visible && !isVisible() && !hosted_)
+        setAttribute(Qt::WA_DontShowOnScreen, createdPresenterStandsIn(*this));
+    QWidget::setVisible(visible);
 }
 
 void TScrn::paintEvent(QPaintEvent *event)
