@@ -1,8 +1,8 @@
-"""caromb in a Wayland session as a user's runs: sway's headless backend as an
-unprivileged user. The saver is full screen on every output with one field across them,
-follows an output added while it runs, ends on a key, a button or a motion of three
-pixels on both axes, starts from swayidle as the README says, and the X11 host modes say
-that they need X11."""
+"""caromb in a Wayland session as a user's runs: sway's headless backend as an unprivileged
+user. The saver is full screen on every output with one field across them, follows an
+output added while it runs, ends on a key, a button or a motion of three pixels on both
+axes and when the compositor closes its window, starts from swayidle as the README says,
+and the X11 host modes say that they need X11."""
 
 import os
 import signal
@@ -114,6 +114,13 @@ class WaylandTest(unittest.TestCase):
         device.stdin.flush()
         self.assertEqual(proc.wait(timeout=15), 0)
         device.stdin.close()
+
+    def test_the_compositor_closing_its_window_ends_it(self):
+        proc = self.w.start([CAROMB, "/s"], stderr=subprocess.PIPE)
+        self.assertEqual(len(self.saver_windows(1)), 1)
+        self.w.swaymsg("[app_id=caromb]", "kill")
+        self.assertEqual(proc.wait(timeout=15), 0)
+        self.assertEqual(proc.stderr.read(), b"")
 
     def test_an_output_added_while_it_runs_is_covered_too(self):
         proc = self.w.start([CAROMB, "/s"])
