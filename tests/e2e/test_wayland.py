@@ -107,11 +107,17 @@ class WaylandTest(unittest.TestCase):
             self.assertIsNone(proc.poll(), (x, y))
         cursor_at(504, 404)
         self.assertEqual(proc.wait(timeout=15), 0)
-        # A button alone ends it too.
+        # A button alone ends it too. The window shows a moment before sway gives it the
+        # pointer, and a button pressed then reaches no window: buttons come until one
+        # ends the saver.
         proc = self.w.start([CAROMB, "/s"])
         self.assertEqual(len(self.saver_windows(1)), 1)
-        device.stdin.write(b"button\n")
-        device.stdin.flush()
+
+        def press():
+            device.stdin.write(b"button\n")
+            device.stdin.flush()
+            return wait_until(lambda: proc.poll() is not None, timeout=2)
+        self.assertTrue(wait_until(press, timeout=30), "no button ended the saver")
         self.assertEqual(proc.wait(timeout=15), 0)
         device.stdin.close()
 
