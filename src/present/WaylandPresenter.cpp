@@ -1,6 +1,7 @@
 #include "present/WaylandPresenter.h"
 
 #include "core/FileDescriptor.h"
+#include "system/ScreenLayout.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,8 +43,7 @@ QString applicationId()
 
 bool WaylandPresenter::standsInFor(const QWidget &window)
 {
-    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
-           window.devicePixelRatioF() == 1;
+    return ScreenLayout::fullScreenByState() && window.devicePixelRatioF() == 1;
 }
 
 std::unique_ptr<WaylandPresenter> WaylandPresenter::create(QWidget &window, QSize field,

@@ -31,7 +31,7 @@ class WaylandPresenter : public Presenter
 {
 public:
     // Whether a presenter of this window would stand in for it: the application runs on
-    // Wayland and the window is not scaled.
+    // Wayland (its windows full screen by state) and the window is not scaled.
     static bool standsInFor(const QWidget &window);
 
     // A presenter of the window's part of the field from origin, on the window's screen,
