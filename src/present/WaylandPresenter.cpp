@@ -63,7 +63,7 @@ std::unique_ptr<WaylandPresenter> WaylandPresenter::create(QWidget &window, QSiz
 
 WaylandPresenter::WaylandPresenter(QWidget &window, QSize field, QPoint origin, QSize shown,
                                    int overlayRows)
-    : widget_(&window), size_(field), area_(origin, shown), overlayRows_(overlayRows),
+    : widget_(window), size_(field), area_(origin, shown), overlayRows_(overlayRows),
       pixels_(std::size_t(field.width()) * 4 * std::size_t(field.height() + overlayRows))
 {
 }
@@ -72,11 +72,8 @@ WaylandWindow::Events WaylandPresenter::events()
 {
     // Posted, as the widget's own input would be: the widget may close and go away in
     // answer, which it must not do while the window reads.
-    const auto post = [widget = widget_](QEvent *event) {
-        if (widget)
-            QCoreApplication::postEvent(widget, event);
-        else
-            delete event;
+    const auto post = [widget = &widget_](QEvent *event) {
+        QCoreApplication::postEvent(widget, event);
     };
     WaylandWindow::Events events;
     events.key = [post] { post(new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier)); };
@@ -97,17 +94,16 @@ WaylandWindow::Events WaylandPresenter::events()
             wl_display_flush(window_->display());
         }
     };
-    events.gone = [widget = widget_] {
-        if (widget)
-            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+    events.gone = [widget = &widget_] {
+        QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
     };
     return events;
 }
 
 bool WaylandPresenter::open()
 {
-    const QString output = widget_->screen() ? widget_->screen()->name() : QString();
-    QString title = widget_->windowTitle();
+    const QString output = widget_.screen() ? widget_.screen()->name() : QString();
+    QString title = widget_.windowTitle();
     if (title.isEmpty())
         title = QGuiApplication::applicationDisplayName();
     window_ = WaylandWindow::open(output, applicationId(), title, events());

@@ -4,7 +4,6 @@
 #include "present/StaleRects.h"
 #include "present/WaylandWindow.h"
 
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -71,7 +70,7 @@ private:
     bool commit();
     void copy(uchar *to, const QRect &rect) const;
 
-    QPointer<QWidget> widget_;
+    QWidget &widget_; // whose presenter this is, and so outlives it
     QSize size_;
     QRect area_; // of the field, what the window shows
     int overlayRows_;
