@@ -35,20 +35,24 @@ void outputDescription(void *, zxdg_output_v1 *, const char *) {}
 const zxdg_output_v1_listener outputListener = {outputPosition, outputSize, outputDone, outputName,
                                                 outputDescription};
 
+void reportMotion(void *data, wl_fixed_t x, wl_fixed_t y)
+{
+    if (auto &motion = static_cast<State *>(data)->events.motion)
+        motion(QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+}
+
 void pointerEnter(void *data, wl_pointer *pointer, std::uint32_t serial, wl_surface *, wl_fixed_t x,
                   wl_fixed_t y)
 {
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-    if (auto &motion = static_cast<State *>(data)->events.motion)
-        motion(QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+    reportMotion(data, x, y);
 }
 
 void pointerLeave(void *, wl_pointer *, std::uint32_t, wl_surface *) {}
 
 void pointerMotion(void *data, wl_pointer *, std::uint32_t, wl_fixed_t x, wl_fixed_t y)
 {
-    if (auto &motion = static_cast<State *>(data)->events.motion)
-        motion(QPointF(wl_fixed_to_double(x), wl_fixed_to_double(y)));
+    reportMotion(data, x, y);
 }
 
 void pointerButton(void *data, wl_pointer *, std::uint32_t, std::uint32_t, std::uint32_t,
