@@ -76,24 +76,46 @@ def intervals(log, since, until):
     return [(b - a) / 1e6 for a, b in zip(times, times[1:])]
 
 
-def share_line(name, own, server):
-    return f"  {name:<12} own {own:5.2f}  X server {server:5.2f}  total {own + server:5.2f}"
-
-
-def main():
+def run_parser():
+    """The arguments of a measurement: the build, the seconds and rounds, the screen's size."""
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--size", default="1920x1080")
+    return parser
+
+
+def parsed(parser):
+    args = parser.parse_args()
+    if args.rounds < 1:
+        parser.error("--rounds must be at least 1")
+    return args
+
+
+def two_balls(one, two, width, height, mode=0, progress=False):
+    """The settings measured: two visible balls of 200 and 150 pixels on the pictures, moving
+    as the bare clients' discs do."""
+    return settings_text({
+        "BMP1": one, "BMP2": two, "Mode": mode, "ShowProgress": int(progress),
+        "Rand1": 0, "Rand2": 0,
+        "Size1": 4, "PosX1": 400, "PosY1": 400, "VelX1": 3, "VelY1": 2,
+        "Size2": 3, "PosX2": width - 400, "PosY2": height - 300, "VelX2": -2, "VelY2": 3,
+    })
+
+
+def share_line(name, own, server):
+    return f"  {name:<12} own {own:5.2f}  X server {server:5.2f}  total {own + server:5.2f}"
+
+
+def main():
+    parser = run_parser()
     parser.add_argument("--progress", action="store_true", help="with the progress display")
     parser.add_argument("--mode", type=int, default=0)
     parser.add_argument("--floor", choices=("bare", "hidden"), default="bare",
                         help="bare_xshm, or the saver with its progress display hidden")
     parser.add_argument("--ini", help="a CONTROL.INI of your own instead")
-    args = parser.parse_args()
-    if args.rounds < 1:
-        parser.error("--rounds must be at least 1")
+    args = parsed(parser)
     if args.floor == "hidden" and args.ini:
         parser.error("--floor hidden sets the progress display itself; it takes no --ini")
     shown = args.progress or args.floor == "hidden"
@@ -117,12 +139,7 @@ def main():
             if args.ini or written == progress:
                 return
             written = progress
-            x.write_config(settings_text({
-                "BMP1": one, "BMP2": two, "Mode": args.mode,
-                "ShowProgress": int(progress), "Rand1": 0, "Rand2": 0,
-                "Size1": 4, "PosX1": 400, "PosY1": 400, "VelX1": 3, "VelY1": 2,
-                "Size2": 3, "PosX2": width - 400, "PosY2": height - 300, "VelX2": -2, "VelY2": 3,
-            }))
+            x.write_config(two_balls(one, two, width, height, args.mode, progress))
 
         gaps = []
 

@@ -11,16 +11,15 @@ measure_saver_cpu.py does on X11, and prints the ratio of the summed totals.
 Run it as root: it makes the session's user as the end-to-end tests do.
 """
 
-import argparse
 import os
 import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from measure_saver_cpu import SETTLE_SECONDS, shares  # noqa: E402
+from measure_saver_cpu import SETTLE_SECONDS, parsed, run_parser, shares, two_balls  # noqa: E402
 from waysession import WaySession, missing_tools  # noqa: E402
-from xsession import gradient_pictures, settings_text  # noqa: E402
+from xsession import gradient_pictures  # noqa: E402
 
 
 def measure(session, argv, name, compositor, seconds):
@@ -39,14 +38,7 @@ def measure(session, argv, name, compositor, seconds):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build")
-    parser.add_argument("--seconds", type=float, default=20.0)
-    parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--size", default="1920x1080")
-    args = parser.parse_args()
-    if args.rounds < 1:
-        parser.error("--rounds must be at least 1")
+    args = parsed(run_parser())
     if missing_tools():
         sys.exit("measure_wayland_cpu: missing " + ", ".join(missing_tools()))
     width, height = (int(v) for v in args.size.split("x"))
@@ -54,11 +46,7 @@ def main():
     session = WaySession(width, height)
     try:
         one, two = gradient_pictures(session.home, "640x480")
-        session.write_config(settings_text({
-            "BMP1": one, "BMP2": two, "Mode": 0, "ShowProgress": 0, "Rand1": 0, "Rand2": 0,
-            "Size1": 4, "PosX1": 400, "PosY1": 400, "VelX1": 3, "VelY1": 2,
-            "Size2": 3, "PosX2": width - 400, "PosY2": height - 300, "VelX2": -2, "VelY2": 3,
-        }))
+        session.write_config(two_balls(one, two, width, height))
         compositor = session.pid_of("sway")
         steps = {
             "caromb": lambda: measure(session, [os.path.join(build, "caromb"), "/s"], "caromb",
