@@ -3,19 +3,15 @@ Xvfb make one field under one window, the X screen resized while the saver runs 
 scene up again at the new size, and a preview under a window manager keeps its host
 window's origin and size after every resize."""
 
-import os
 import shutil
-import subprocess
 import unittest
 
-from xsession import (CAROMB, XTestCase, settings_text, start_x_server, wait_exit, wait_for,
-                      wait_until)
+from xsession import XTestCase, settings_text, start_x_server, wait_exit, wait_for, wait_until
 
 
-def geometry(env, window):
+def geometry(session, window):
     """A window's position within its parent and size, as xwininfo reports them."""
-    info = subprocess.run(["xwininfo", "-id", str(window)], env=env, capture_output=True,
-                          text=True, check=True).stdout
+    info = session.run("xwininfo", "-id", str(window)).stdout
     fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
     return tuple(int(fields[key]) for key in ("Relative upper-left X", "Relative upper-left Y",
                                               "Width", "Height"))
@@ -30,25 +26,19 @@ class TwoHeadsTest(XTestCase):
             ["Xephyr", "-screen", "800x600", "-screen", "800x600", "+xinerama", "-nolisten",
              "tcp", "-noreset"], env=self.x.env)
         self.x.processes.append(xephyr)
-        inner = dict(self.x.env, DISPLAY=display)
-        self.assertTrue(wait_until(lambda: subprocess.run(
-            ["xdpyinfo"], env=inner, capture_output=True).returncode == 0, timeout=20))
+        # From here on the session's programs, the saver's too, run on Xephyr's heads.
+        self.x.env["DISPLAY"] = display
+        self.assertTrue(wait_until(lambda: self.x.run("xdpyinfo", check=False).returncode == 0,
+                                   timeout=20))
         self.x.write_config(settings_text({"Mode": 3}))  # Checkers: squares all over
-        proc = subprocess.Popen([os.path.abspath(CAROMB), "/s"], env=inner,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.x.processes.append(proc)
-        ids = wait_for(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=inner,
-            capture_output=True, text=True).stdout.split(), timeout=20)
-        self.assertTrue(ids)
-        self.assertEqual(geometry(inner, ids[0]), (0, 0, 1600, 600))
-        shot = f"{self.x.home}/heads.png"
+        proc = self.x.start("/s")
+        window = self.x.window_of(proc, timeout=20)
+        self.assertIsNotNone(window)
+        self.assertEqual(geometry(self.x, window), (0, 0, 1600, 600))
         # Both heads fill with squares.
         for head in ("800x600+0+0", "800x600+800+0"):
-            def coloured():
-                subprocess.run(["import", "-window", "root", shot], env=inner, check=True)
-                return self.x.mean(shot, head) > 0.05
-            self.assertTrue(wait_until(coloured, timeout=20), head)
+            self.assertTrue(wait_until(lambda: self.x.mean(self.x.screenshot(), head) > 0.05,
+                                       timeout=20), head)
         proc.terminate()
         self.assertIsNotNone(wait_exit(proc))
 
@@ -59,11 +49,11 @@ class ScreenChangeTest(XTestCase):
         proc = self.x.start("/s")
         window = self.x.window_of(proc)
         self.assertIsNotNone(window)
-        self.assertTrue(wait_until(lambda: geometry(self.x.env, window)[2:] == (1024, 768)))
+        self.assertTrue(wait_until(lambda: geometry(self.x, window)[2:] == (1024, 768)))
         # xrandr reports an error for the output it cannot shrink; the screen changes.
         self.x.run("xrandr", "--fb", "640x480", check=False)
-        self.assertTrue(wait_until(lambda: geometry(self.x.env, window)[2:] == (640, 480),
-                                   timeout=15), geometry(self.x.env, window))
+        self.assertTrue(wait_until(lambda: geometry(self.x, window)[2:] == (640, 480),
+                                   timeout=15), geometry(self.x, window))
         self.assertIsNone(proc.poll())
         proc.terminate()
         self.assertIsNotNone(wait_exit(proc))
@@ -85,9 +75,9 @@ class PreviewUnderWindowManagerTest(XTestCase):
         for width, height in ((400, 300), (200, 150), (640, 480)):
             with self.subTest(size=(width, height)):
                 self.x.xdotool("windowsize", str(host), str(width), str(height))
-                self.assertTrue(wait_until(lambda: geometry(self.x.env, child[0]) ==
+                self.assertTrue(wait_until(lambda: geometry(self.x, child[0]) ==
                                            (0, 0, width, height), timeout=15),
-                                geometry(self.x.env, child[0]))
+                                geometry(self.x, child[0]))
         self.assertIsNone(proc.poll())
         proc.terminate()
         self.assertIsNotNone(wait_exit(proc))
