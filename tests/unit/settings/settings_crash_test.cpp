@@ -3,8 +3,7 @@
 #include "core/State.h"
 #include "profile/ProfileText.h"
 
-#include "../profile/profile_test_files.h"
-#include "settings_test_keys.h"
+#include "settings_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +24,9 @@ using settings_test::Keys;
 namespace
 {
 
-class SettingsCrashTest : public profile_test::TempDirTest
+class SettingsCrashTest : public settings_test::SettingsTest
 {
 protected:
-    void TearDown() override
-    {
-        setControlIniPath(std::nullopt);
-        SaverSettings = {};
-        TempDirTest::TearDown();
-    }
-
     // The text each key gets when this record is saved.
     std::map<std::string, std::string> savedTexts(const SaverSettingsRecord &record)
     {
@@ -81,13 +73,12 @@ TEST_F(SettingsCrashTest, KilledSavesNeverTearTheFile)
     const auto olderTexts = savedTexts(older);
     const auto newerTexts = savedTexts(newer);
 
-    const fs::path file = dir() / "CONTROL.INI";
     const std::string original = fixture("hand-edited.ini");
     const std::size_t sectionBegin = original.find(settings_test::Header);
     const std::string head = original.substr(0, sectionBegin);
     const std::string tail = original.substr(original.find("\r\n  [", sectionBegin));
-    writeFile(file, original);
-    setControlIniPath(file.string());
+    writeFile(file(), original);
+    setControlIniPath(file().string());
     SaverSettings = older;
     const auto start = std::chrono::steady_clock::now();
     SaveSettings();
@@ -112,7 +103,7 @@ TEST_F(SettingsCrashTest, KilledSavesNeverTearTheFile)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
 
-        const std::string content = readFile(file);
+        const std::string content = readFile(file());
         ASSERT_EQ(content.substr(0, head.size()), head) << "round " << round;
         ASSERT_GE(content.size(), tail.size());
         ASSERT_EQ(content.substr(content.size() - tail.size()), tail) << "round " << round;
