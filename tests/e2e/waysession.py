@@ -3,22 +3,18 @@ unprivileged user of its own (sway refuses root), with outputs made and moved th
 swaymsg, screenshots through grim, keys through wtype, and the real programs started in
 it as that user."""
 
-import hashlib
 import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
-from xsaveruser import RUNUSER, stop_user_processes, user_entry, user_pids
+from xsaveruser import (CAROMB, RUNUSER, give_to, program_user, stop_user_processes, user_entry,
+                        user_pids)
 from xsession import wait_for, wait_until
 
-CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
 TOOLS = ("sway", "swaymsg", "grim", "wtype", "swayidle", "runuser")
-# One user per test program and build tree, so that tests running side by side stay apart.
-USER = "caromba-w" + hashlib.sha1(
-    f"{os.path.abspath(sys.argv[0])}\0{CAROMB}".encode()).hexdigest()[:11]
+USER = program_user("w")
 
 
 def missing_tools():
@@ -68,9 +64,7 @@ class WaySession:
         return self.swaymsg("-t", "get_version").returncode == 0
 
     def own(self):
-        for folder, dirs, files in os.walk(self.home):
-            for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
-                os.chown(name, self.user.pw_uid, self.user.pw_gid)
+        give_to(self.user, self.home)
 
     def config_path(self):
         return os.path.join(self.env["XDG_CONFIG_HOME"], "caromb", "CONTROL.INI")

@@ -14,13 +14,21 @@ import tempfile
 from xsession import wait_until
 
 CAROMB = os.path.abspath(os.environ.get("CAROMB", "caromb"))
-# A user of each test program of each source and build tree, so that tests running side by
-# side stay apart, also those of two build trees of one source tree. Kept after the test: a
-# deleted user's id could go to another's new user while processes of the old one still end.
-_PROGRAM = f"{os.path.abspath(sys.argv[0])}\0{CAROMB}"
-USER = "caromba-" + hashlib.sha1(_PROGRAM.encode()).hexdigest()[:12]
 RUNUSER = shutil.which("runuser") or "/usr/sbin/runuser"
 PRIVATE_FOLDERS = ("/usr/local", "/usr/share/xscreensaver/config")
+
+
+def program_user(tag=""):
+    """The name of this test program's user, the tag telling its users apart."""
+    # A user of each test program of each source and build tree, so that tests running side
+    # by side stay apart, also those of two build trees of one source tree. Kept after the
+    # test: a deleted user's id could go to another's new user while processes of the old
+    # one still end.
+    program = f"{os.path.abspath(sys.argv[0])}\0{CAROMB}"
+    return f"caromba-{tag}" + hashlib.sha1(program.encode()).hexdigest()[:12 - len(tag)]
+
+
+USER = program_user()
 
 
 def user_entry(name):
@@ -32,6 +40,14 @@ def user_entry(name):
         subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/bin/false",
                         name], check=True, capture_output=True)
         return pwd.getpwnam(name)
+
+
+def give_to(user, *roots):
+    """Gives the folders, and everything in them, to the user of that password entry."""
+    for root in roots:
+        for folder, dirs, files in os.walk(root):
+            for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                os.chown(name, user.pw_uid, user.pw_gid)
 
 
 def user_pids(name, pattern):
@@ -99,10 +115,7 @@ class SaverUser:
 
     def own(self, *paths):
         """Gives the paths, and everything in the home, to the user."""
-        for root in (self.home, *paths):
-            for folder, dirs, files in os.walk(root):
-                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
-                    os.chown(name, self.user.pw_uid, self.user.pw_gid)
+        give_to(self.user, self.home, *paths)
 
     def write(self, relative, text):
         path = os.path.join(self.home, relative)
