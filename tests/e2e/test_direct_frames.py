@@ -44,9 +44,9 @@ class DirectFramesTest(unittest.TestCase):
         self.assertIsNone(proc.poll())
         return dump
 
-    def shows_exactly(self, dump, crop=None):
+    def shows_exactly(self, dump):
         # The last put may still be on its way when the file appears.
-        return wait_until(lambda: differing(self.x.screenshot(), dump, crop) == 0,
+        return wait_until(lambda: differing(self.x.screenshot(), dump) == 0,
                           timeout=20, step=0.3)
 
     def test_the_first_frames_put_the_whole_window_once(self):

@@ -57,14 +57,8 @@ def pixel(path, x, y):
     return tuple(int(v) for v in out.split(","))
 
 
-def differing(a, b, crop=None):
-    """How many pixels of one picture differ from the other's, in the WxH+X+Y part of both
-    when a crop is given."""
-    if crop:
-        parts = [os.path.join(os.path.dirname(a), f"part-{n}.png") for n in (1, 2)]
-        for path, part in zip((a, b), parts):
-            convert(path, crop, part)
-        a, b = parts
+def differing(a, b):
+    """How many pixels of one picture differ from the other's."""
     # compare says how many differ on stderr, and exits 1 when any do.
     result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
                             text=True, timeout=60)
