@@ -9,7 +9,8 @@ import os
 import re
 import unittest
 
-from xsession import CAROMB, XSession, differing, gradient_pictures, settings_text, wait_until
+from xsession import (CAROMB, XSession, differing, gradient_pictures, settings_text, shows_exactly,
+                      wait_until)
 
 WIDTH, HEIGHT = 800, 600
 FRAMES = 90
@@ -44,11 +45,6 @@ class DirectFramesTest(unittest.TestCase):
         self.assertIsNone(proc.poll())
         return dump
 
-    def shows_exactly(self, dump):
-        # The last put may still be on its way when the file appears.
-        return wait_until(lambda: differing(self.x.screenshot(), dump) == 0,
-                          timeout=20, step=0.3)
-
     def test_the_first_frames_put_the_whole_window_once(self):
         # Traced on its way to the server: the window's first exposure shows the whole
         # surface, and nothing puts it a second time.
@@ -57,7 +53,7 @@ class DirectFramesTest(unittest.TestCase):
                     and not os.path.exists(f"/tmp/.X{n}-lock"))
         dump = self.run_saver(0, frames=3, program="xtrace",
                               program_args=("-n", "-D", f":{fake}", "-o", trace, CAROMB))
-        self.assertTrue(self.shows_exactly(dump))
+        self.assertTrue(shows_exactly(self.x.screenshot, dump))
         puts = {}
         with open(trace, errors="replace") as log:
             for line in log:
@@ -74,7 +70,7 @@ class DirectFramesTest(unittest.TestCase):
         for mode in (0, 1, 2, 3):
             with self.subTest(mode=mode):
                 dump = self.run_saver(mode)
-                self.assertTrue(self.shows_exactly(dump), f"mode {mode}")
+                self.assertTrue(shows_exactly(self.x.screenshot, dump), f"mode {mode}")
                 self.assertGreater(self.x.mean(dump), 0.02, "the balls are on the screen")
                 self.x.close()
                 self.x = XSession(WIDTH, HEIGHT, xvfb_args=self.xvfb_args)
@@ -84,7 +80,7 @@ class DirectFramesTest(unittest.TestCase):
         # in every frame.
         dump = self.run_saver(0, progress=1, frames=30, PosX1=150, PosY1=150, VelX1=-3,
                               VelY1=-2)
-        self.assertTrue(self.shows_exactly(dump))
+        self.assertTrue(shows_exactly(self.x.screenshot, dump))
         # The top left panel, in its button-face colour, hides the ball there.
         self.assertGreater(self.x.mean(self.x.screenshot(), "100x30+4+4"), 0.8)
 
@@ -96,11 +92,11 @@ class DirectFramesTest(unittest.TestCase):
         dump = self.run_saver(0, progress=1, frames=20, Size1=1, PosX1=985, PosY1=100,
                               VelX1=3, VelY1=0, Size2=1, PosX2=1015, PosY2=300, VelX2=-3,
                               VelY2=0, Gravity=0, Friction=0)
-        self.assertTrue(self.shows_exactly(dump))
+        self.assertTrue(shows_exactly(self.x.screenshot, dump))
 
     def test_an_uncovered_window_shows_its_pixels_again(self):
         dump = self.run_saver(0, progress=1)
-        self.assertTrue(self.shows_exactly(dump))
+        self.assertTrue(shows_exactly(self.x.screenshot, dump))
         cover, _ = self.x.host_window(0, 0, WIDTH, HEIGHT)
         try:
             self.assertTrue(wait_until(
@@ -109,14 +105,15 @@ class DirectFramesTest(unittest.TestCase):
         finally:
             cover.stdin.close()
             cover.wait(timeout=10)
-        self.assertTrue(self.shows_exactly(dump), "the uncovered window is repainted")
+        self.assertTrue(shows_exactly(self.x.screenshot, dump),
+                        "the uncovered window is repainted")
 
     def test_qt_painting_shows_the_same_frames(self):
         # Forced onto Qt's painting of the window, as a display whose pixels are not ours
         # gets it.
         self.x.env["CAROMBA_PRESENTER"] = "qt"
         dump = self.run_saver(0)
-        self.assertTrue(self.shows_exactly(dump))
+        self.assertTrue(shows_exactly(self.x.screenshot, dump))
 
     def test_the_screen_is_held_once(self):
         # Qt keeps no backing store of the window beside the pixels that the X server

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from waysession import CAROMB, WaySession, missing_tools
-from xsession import (coloured_share, differing, gradient_pictures, pixel, settings_text,
+from xsession import (coloured_share, gradient_pictures, pixel, settings_text, shows_exactly,
                       wait_for, wait_until)
 
 
@@ -71,9 +71,7 @@ class WaylandTest(unittest.TestCase):
             "CAROMBA_SURFACE_DUMP": dump}, stderr=subprocess.PIPE)
         self.assertTrue(wait_until(lambda: os.path.exists(dump), timeout=30),
                         "the saver never reached its last frame")
-        # The last frame may still be on its way when the file appears.
-        self.assertTrue(wait_until(lambda: differing(self.w.screenshot(), dump) == 0,
-                                   timeout=20, step=0.3))
+        self.assertTrue(shows_exactly(self.w.screenshot, dump))
         os.kill(self.w.pid_of("caromb"), signal.SIGTERM)
         proc.wait(timeout=15)
         self.assertEqual(proc.stderr.read(), b"")

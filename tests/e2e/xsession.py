@@ -65,6 +65,13 @@ def differing(a, b):
     return int(float(result.stderr.split()[0]))
 
 
+def shows_exactly(screenshot, picture):
+    """Whether the screen, as screenshot() takes it, comes to hold the picture pixel for
+    pixel."""
+    # The last frame may still be on its way when the saver writes its picture out.
+    return wait_until(lambda: differing(screenshot(), picture) == 0, timeout=20, step=0.3)
+
+
 def start_x_server(argv, env=None):
     """An X server on a display it picks itself (-displayfd), so that servers started side
     by side never race for one number; returns the process and its display name."""
