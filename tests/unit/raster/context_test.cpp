@@ -4,6 +4,7 @@
 #include "raster/WindowContext.h"
 #include "raster/WindowSurface.h"
 
+#include "image_compare.h"
 #include "test_pictures.h"
 
 #include <QFont>
@@ -124,11 +125,7 @@ TEST(WindowContextTest, PaintsTheSameAsPlainDrawing)
         }
         ASSERT_EQ(surface.image(), model) << step;
         const QRegion changed = surface.takeChanged();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (before.pixel(x, y) != model.pixel(x, y)) {
-                    ASSERT_TRUE(changed.contains(QPoint(x, y))) << step;
-                }
+        ASSERT_NO_FATAL_FAILURE(assertChangesWithin(before, model, changed)) << step;
     }
 }
 

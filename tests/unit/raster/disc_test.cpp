@@ -4,6 +4,7 @@
 #include "raster/WindowContext.h"
 #include "raster/WindowSurface.h"
 
+#include "image_compare.h"
 #include "test_pictures.h"
 
 #include <gtest/gtest.h>
@@ -114,11 +115,8 @@ TEST(DiscTest, DiscFramesPaintAndReportAsRegionsDo)
             for (const QRect &r : covering)
                 covered += r;
             ASSERT_TRUE(changed.subtracted(covered).isEmpty()) << mode.name << " " << frame;
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    if (before.pixel(x, y) != model.pixel(x, y)) {
-                        ASSERT_TRUE(changed.contains(QPoint(x, y))) << mode.name << " " << frame;
-                    }
+            ASSERT_NO_FATAL_FAILURE(assertChangesWithin(before, model, changed))
+                << mode.name << " " << frame;
         }
     }
 }
